@@ -1,0 +1,95 @@
+#include "engine/core/Coroutine.h"
+
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+// Float game time accumulates rounding error; a wait ends when it is within this of its end.
+constexpr double kTimeEpsilon = 1e-6;
+
+void Rethrow(Routine::Handle h) {
+    if (h.promise().error) {
+        auto e = h.promise().error;
+        h.promise().error = nullptr;
+        std::rethrow_exception(e);
+    }
+}
+}  // namespace
+
+void WaitAwaiter::await_suspend(Routine::Handle h) const {
+    auto& p = h.promise();
+    p.kind = kind;
+    p.frame = Time::frameCount;
+    if (kind == WaitKind::GameTime) p.until = Time::time + seconds;
+    if (kind == WaitKind::RealTime) p.until = Time::realtimeSinceStartup + seconds;
+}
+
+void WaitUntilAwaiter::await_suspend(Routine::Handle h) {
+    auto& p = h.promise();
+    p.kind = WaitKind::Until;
+    p.frame = Time::frameCount;
+    p.predicate = std::move(predicate);
+}
+
+bool Routine::await_suspend(Handle parent) {
+    Handle child = Release();
+    if (!child) return false;
+    child.resume();
+    if (child.promise().error) {
+        auto e = child.promise().error;
+        child.destroy();
+        std::rethrow_exception(e);
+    }
+    if (child.done()) {  // finished without waiting: the parent goes straight on
+        child.destroy();
+        return false;
+    }
+    auto& p = parent.promise();
+    p.kind = WaitKind::Child;
+    p.frame = Time::frameCount;
+    p.child = child;
+    return true;
+}
+
+bool StartRoutine(Routine::Handle h) {
+    h.resume();
+    Rethrow(h);
+    return h.done();
+}
+
+bool TickRoutine(Routine::Handle h, RoutinePhase phase) {
+    if (h.done()) return true;
+    auto& p = h.promise();
+    bool ready = false;
+    const bool laterFrame = Time::frameCount > p.frame;
+    switch (p.kind) {
+        case WaitKind::None: ready = true; break;
+        case WaitKind::GameTime:
+            ready = phase == RoutinePhase::AfterUpdate && laterFrame && Time::time + kTimeEpsilon >= p.until;
+            break;
+        case WaitKind::RealTime:
+            ready = phase == RoutinePhase::AfterUpdate && laterFrame &&
+                    Time::realtimeSinceStartup + kTimeEpsilon >= p.until;
+            break;
+        case WaitKind::NextFrame: ready = phase == RoutinePhase::AfterUpdate && laterFrame; break;
+        case WaitKind::EndOfFrame: ready = phase == RoutinePhase::EndOfFrame; break;
+        case WaitKind::Until:
+            ready = phase == RoutinePhase::AfterUpdate && laterFrame && p.predicate && p.predicate();
+            break;
+        case WaitKind::Child:
+            if (!p.child || TickRoutine(p.child, phase)) {
+                if (p.child) p.child.destroy();
+                p.child = {};
+                ready = true;
+            }
+            break;
+    }
+    if (!ready) return false;
+    p.kind = WaitKind::None;
+    p.predicate = nullptr;
+    h.resume();
+    Rethrow(h);
+    return h.done();
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// An RGBA8 picture in memory (procedural textures, the glyph atlas, sprites). The renderer
+/// uploads it on first use and again whenever `version` changes.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom
+    uint32_t version = 0;
+    bool filterLinear = true;
+    bool repeat = false;
+    /// Set for images the renderer fills itself (render targets: portraits, map pictures).
+    bool gpuOnly = false;
+};
+
+/// Named images shared by the whole process ("Sprites/Diamond", "Portrait/Hero0", "FontAtlas").
+class ImageLibrary {
+public:
+    /// The image of that name, created empty on first request.
+    static std::shared_ptr<Image> Get(std::string_view name);
+    static std::shared_ptr<Image> Find(std::string_view name);  ///< null if never made
+    static void Clear();
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Reflection.h"
+
+namespace engine {
+
+/// Authored data under resources/, loaded by path without the ".json" ending and cached.
+/// An asset type T is loadable when it has `static std::shared_ptr<T> LoadAsset(const Json&, LoadContext&)`
+/// or is a reflected record (read field by field).
+class Resources {
+public:
+    /// The folder that holds resources (found at start-up; tests may point it elsewhere).
+    static void SetRoot(std::string root);
+    static const std::string& Root();
+    /// The file a resource path names: <root>/<path>.json.
+    static std::string FilePath(std::string_view path);
+    static bool Exists(std::string_view path);
+
+    /// Loads (or returns the cached) asset. On failure logs one error naming the file and the
+    /// JSON path and returns null.
+    template <class T>
+    static std::shared_ptr<const T> Load(std::string_view path) {
+        try {
+            return LoadOrThrow<T>(path);
+        } catch (const ResourceError& e) {
+            Log::Error(e.what());
+            return nullptr;
+        }
+    }
+
+    /// As Load, but throws ResourceError.
+    template <class T>
+    static std::shared_ptr<const T> LoadOrThrow(std::string_view path) {
+        auto cached = FindCached(typeid(T), path);
+        if (cached) return std::static_pointer_cast<const T>(cached);
+        Json j = ReadJson(path);
+        LoadContext ctx(FilePath(path));
+        std::shared_ptr<T> asset;
+        try {
+            if constexpr (requires { T::LoadAsset(j, ctx); }) {
+                asset = T::LoadAsset(j, ctx);
+            } else {
+                asset = std::make_shared<T>();
+                Serializer<T>::Read(j, *asset, ctx);
+            }
+            if constexpr (requires { asset->resourcePath; }) asset->resourcePath = std::string(path);
+        } catch (const nlohmann::json::exception& e) {
+            ctx.Fail(e.what());
+        }
+        Store(typeid(T), path, asset);
+        return asset;
+    }
+
+    /// Parses resources/<path>.json; throws ResourceError when missing or malformed.
+    static Json ReadJson(std::string_view path);
+    static void ClearCache();
+
+private:
+    static std::shared_ptr<const void> FindCached(std::type_index type, std::string_view path);
+    static void Store(std::type_index type, std::string_view path, std::shared_ptr<const void> asset);
+};
+
+/// A reference to a shared asset by resource path ("GameWeapons/0Bat"). Empty string or null: none.
+template <class T>
+struct Asset {
+    std::string path;
+    std::shared_ptr<const T> ptr;
+
+    const T* get() const { return ptr.get(); }
+    const T* operator->() const { return ptr.get(); }
+    const T& operator*() const { return *ptr; }
+    explicit operator bool() const { return ptr != nullptr; }
+};
+
+template <class T>
+struct Serializer<Asset<T>> {
+    static void Read(const Json& j, Asset<T>& a, LoadContext& ctx) {
+        a = {};
+        if (j.is_null()) return;
+        if (!j.is_string()) ctx.Fail("expected a resource path, got " + JsonTypeName(j));
+        a.path = j.get<std::string>();
+        if (a.path.empty()) return;
+        if (!Resources::Exists(a.path)) ctx.Fail("missing resource '" + a.path + "' (no " + Resources::FilePath(a.path) + ")");
+        try {
+            a.ptr = Resources::LoadOrThrow<T>(a.path);
+        } catch (const ResourceError& e) {
+            ctx.Fail(std::string("in resource '") + a.path + "': " + e.what());
+        }
+    }
+    static Json Write(const Asset<T>& a) { return a.path.empty() ? Json() : Json(a.path); }
+};
+
+}  // namespace engine
