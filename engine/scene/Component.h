@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Component;
 class GameObject;
 class Transform;
 class TypeInfo;
@@ -69,7 +70,11 @@ public:
     Coroutine StartCoroutine(Routine routine);
     void StopCoroutine(Coroutine handle);
     void StopAllCoroutines();
-    int RunningCoroutineCount() const { return static_cast<int>(_routines.size()); }
+    int RunningCoroutineCount() const {
+        int n = 0;
+        for (const auto& r : _routines) n += r.id > 0 ? 1 : 0;
+        return n;
+    }
 
     // Named delayed calls in game time: they survive deactivation and die with the component.
     void Invoke(std::string_view name, float delay, std::function<void()> fn);
@@ -87,6 +92,7 @@ private:
     friend class GameObject;
     friend class Scene;
     friend class FrameLoop;
+    friend class Prefab;
 
     struct RunningRoutine {
         int id;

@@ -40,6 +40,8 @@ public:
     static void DestroyLater(class Object* object, float delay);
     /// Runs pending Start calls now (after building objects outside a frame).
     static void StartPending();
+    /// Tells every subsystem that `scene` is about to be torn down.
+    static void NotifySceneUnload(Scene& scene);
 };
 
 }  // namespace engine

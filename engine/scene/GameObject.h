@@ -47,6 +47,9 @@ public:
     Component* GetComponent(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
+    /// Engine internal: settles active-in-hierarchy below this object after a change above it.
+    void UpdateActiveInHierarchy(bool parentActive);
+
     /// Path from the root: "Root/Child/Grandchild".
     std::string Path() const;
     /// Active object by name, or by path "A/B" from a root, in any loaded scene; null if none.
@@ -68,10 +71,10 @@ private:
     friend class Transform;
     friend class Component;
     friend class FrameLoop;
+    friend class Prefab;
     explicit GameObject(std::string name);
 
     Component* Attach(std::unique_ptr<Component> c);
-    void UpdateActiveInHierarchy(bool parentActive);
     void Activate();
     void Deactivate();
     void MarkSubtreeDestroyed();

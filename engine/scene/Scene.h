@@ -22,12 +22,7 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
     size_t objectCount() const { return _objects.size(); }
 
-private:
-    friend class GameObject;
-    friend class Transform;
-    friend class SceneManager;
-    friend class FrameLoop;
-
+    // Engine internals (the frame loop and scene manager call these).
     void Add(std::unique_ptr<GameObject> object);
     /// Moves `object` and its descendants into `to`.
     void MoveSubtree(GameObject* object, Scene& to);
@@ -36,6 +31,12 @@ private:
     bool FlushDestroyed();
     /// Marks every object destroyed (scene unload).
     void DestroyAll();
+
+private:
+    friend class GameObject;
+    friend class Transform;
+    friend class SceneManager;
+    friend class FrameLoop;
 
     std::string _name;
     std::vector<std::unique_ptr<GameObject>> _objects;

@@ -83,6 +83,8 @@ public:
 
 private:
     friend class GameObject;
+    friend class Scene;
+    friend class Prefab;
     void Invalidate();
     void DetachFromParent();
 
