@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "engine/SourcePaths.h"
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,11 +23,7 @@ std::string FindDefaultRoot() {
         fs::path beside = exe.parent_path() / "resources";
         if (fs::is_directory(beside, ec)) return beside.string();
     }
-#ifdef RUMBLE_SOURCE_RESOURCES
-    return RUMBLE_SOURCE_RESOURCES;
-#else
-    return "resources";
-#endif
+    return kSourceResources;
 }
 
 struct ResourceState {
