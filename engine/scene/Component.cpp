@@ -4,6 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
@@ -23,6 +24,7 @@ void Component::SetEnabled(bool on) {
     _enabled = on;
     if (IsDestroyed() || !_gameObject->activeInHierarchy()) return;
     if (on) {
+        ++Scene::activationVersion;
         if (!_awoken) {
             _awoken = true;
             Awake();

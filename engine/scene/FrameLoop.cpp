@@ -18,7 +18,9 @@ struct LoopState {
     std::vector<Subsystem*> systems;
     std::vector<DelayedDestroy> delayed;
     double fixedAccumulator = 0.0;
-    std::vector<Component*> snapshot;  // reused between phases to avoid reallocating
+    std::vector<Component*> all;       // every live component, rebuilt when the scenes change
+    uint64_t allVersion = ~0ull;
+    uint64_t startCheckedStructure = ~0ull, startCheckedActivation = ~0ull;
 };
 
 LoopState& State() {
@@ -28,30 +30,33 @@ LoopState& State() {
 
 constexpr double kTimeEpsilon = 1e-6;
 
-// Every live component of the loaded scenes, in scene, object-creation and component order.
-// Destruction is deferred, so the pointers stay valid until the end of the frame.
-std::vector<Component*>& Snapshot(bool activeOnly) {
-    auto& out = State().snapshot;
-    out.clear();
-    for (Scene* s : SceneManager::LoadedScenes())
-        for (const auto& o : s->objects()) {
-            if (o->IsDestroyed() || (activeOnly && !o->activeInHierarchy())) continue;
-            for (const auto& c : o->components())
-                if (!c->IsDestroyed()) out.push_back(c.get());
-        }
-    return out;
+// Every component of the loaded scenes, in scene, object-creation and component order, cached
+// until the scenes change. Destruction is deferred to the end of the frame, so the pointers of a
+// copy taken during the frame stay valid while it is walked.
+const std::vector<Component*>& AllComponents() {
+    LoopState& st = State();
+    if (st.allVersion != Scene::structureVersion) {
+        st.all.clear();
+        for (Scene* s : SceneManager::LoadedScenes())
+            for (const auto& o : s->objects())
+                for (const auto& c : o->components()) st.all.push_back(c.get());
+        st.allVersion = Scene::structureVersion;
+    }
+    return st.all;
 }
+
+// Copy: a callback may add components, which would rebuild the cached list under our feet.
+std::vector<Component*> Snapshot() { return AllComponents(); }
 
 template <class Fn>
 void ForEachActive(Fn&& fn) {
-    // Copy: a callback may create objects, which would invalidate the shared buffer.
-    std::vector<Component*> list = Snapshot(true);
+    std::vector<Component*> list = Snapshot();
     for (Component* c : list)
         if (c->isActiveAndEnabled()) fn(c);
 }
 
 void TickAllTimers(RoutinePhase phase) {
-    std::vector<Component*> list = Snapshot(false);
+    std::vector<Component*> list = Snapshot();
     for (Component* c : list)
         if (c->HasTimers()) c->TickTimers(phase);
 }
@@ -96,12 +101,18 @@ void FrameLoop::AddSubsystem(Subsystem* system) {
 void FrameLoop::RemoveSubsystem(Subsystem* system) { std::erase(State().systems, system); }
 
 void FrameLoop::StartPending() {
-    std::vector<Component*> list = Snapshot(true);
+    LoopState& st = State();
+    // Nothing new became active or enabled since the last pass found nothing to start.
+    if (st.startCheckedStructure == Scene::structureVersion && st.startCheckedActivation == Scene::activationVersion)
+        return;
+    std::vector<Component*> list = Snapshot();
     for (Component* c : list)
         if (!c->_started && c->isActiveAndEnabled()) {
             c->_started = true;
             c->Start();
         }
+    st.startCheckedStructure = Scene::structureVersion;
+    st.startCheckedActivation = Scene::activationVersion;
 }
 
 void FrameLoop::NotifySceneUnload(Scene& scene) {
@@ -167,6 +178,9 @@ void FrameLoop::Reset() {
     st.delayed.clear();
     st.fixedAccumulator = 0.0;
     SceneManager::Reset();
+    st.all.clear();
+    st.allVersion = ~0ull;
+    st.startCheckedStructure = st.startCheckedActivation = ~0ull;
     auto systems = st.systems;
     for (Subsystem* s : systems) s->OnReset();
     Time::Reset();

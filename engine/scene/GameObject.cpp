@@ -39,6 +39,8 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
     _components.push_back(std::move(c));
+    ++Scene::structureVersion;
+    ++Scene::activationVersion;
     if (_activeInHierarchy) {
         raw->_awoken = true;
         raw->Awake();
@@ -87,6 +89,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 }
 
 void GameObject::Activate() {
+    ++Scene::activationVersion;
     for (size_t i = 0; i < _components.size(); ++i) {
         Component* c = _components[i].get();
         if (c->IsDestroyed() || !_activeInHierarchy) continue;

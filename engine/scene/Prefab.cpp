@@ -235,6 +235,7 @@ GameObject* Prefab::Build(const Node& node, Transform* parent, Scene* scene) {
         for (const auto& f : ct.type->fields) f.copy(c.get(), ct.values.get());
         c->_gameObject = obj;
         obj->_components.push_back(std::move(c));
+        ++Scene::structureVersion;
     }
     for (const auto& child : node.children) Build(child, &t, &s);
     return obj;

@@ -14,6 +14,7 @@ namespace engine {
 // ------------------------------------------------------------------ Scene
 
 Scene::~Scene() {
+    ++structureVersion;
     // Children before parents would not matter: transforms only point at each other.
     for (auto& o : _objects) o->_transform._children.clear();
     _objects.clear();
@@ -27,12 +28,14 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
 }
 
 void Scene::Add(std::unique_ptr<GameObject> object) {
+    ++structureVersion;
     object->_scene = this;
     _objects.push_back(std::move(object));
 }
 
 void Scene::MoveSubtree(GameObject* object, Scene& to) {
     if (&to == this) return;
+    ++structureVersion;
     std::vector<GameObject*> subtree{object};
     for (size_t i = 0; i < subtree.size(); ++i)
         for (Transform* c : subtree[i]->_transform.children()) subtree.push_back(&c->gameObject());
@@ -81,6 +84,7 @@ bool Scene::FlushDestroyed() {
         if (!o->_pendingDestroy)
             std::erase_if(o->_components, [](const std::unique_ptr<Component>& c) { return c->IsDestroyed(); });
     std::erase_if(_objects, [](const std::unique_ptr<GameObject>& o) { return o->_pendingDestroy; });
+    ++structureVersion;
     return !dyingObjects.empty() || !dyingComponents.empty();
 }
 

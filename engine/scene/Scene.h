@@ -22,6 +22,12 @@ public:
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
     size_t objectCount() const { return _objects.size(); }
 
+    /// Bumped whenever an object or component is added, moved between scenes or freed, so the
+    /// frame loop knows when its cached list of components is stale.
+    static inline uint64_t structureVersion = 0;
+    /// Bumped whenever something may have become active or enabled (pending Start calls).
+    static inline uint64_t activationVersion = 0;
+
     // Engine internals (the frame loop and scene manager call these).
     void Add(std::unique_ptr<GameObject> object);
     /// Moves `object` and its descendants into `to`.
