@@ -10,6 +10,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/input/Bindings.h"
+#include "engine/input/InputScript.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/TouchControls.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
 
@@ -37,6 +41,8 @@ void DeclareEngineFlags() {
     CommandLine::Declare({"frames", K::Int, "N", "stop after N frames", false, 1, INT32_MAX});
     CommandLine::Declare({"scene", K::String, "NAME", "scene to open first"});
     CommandLine::Declare({"trace", K::String, "FILE", "write game events as JSON lines to FILE"});
+    CommandLine::Declare({"input", K::String, "FILE", "replay scripted key, axis and button events (JSON lines)"});
+    CommandLine::Declare({"touch", K::Switch, "", "show the on-screen touch controls on desktop"});
 }
 
 void RunHeadless(int maxFrames) {
@@ -97,6 +103,19 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     Time::Reset();
     if (CommandLine::Has("trace") && !Trace::Open(CommandLine::GetString("trace"))) return 2;
     app.dataDir = CommandLine::GetString("data-dir");
+
+    FrameLoop::AddSubsystem(&InputSystem::Instance());
+    InputBindings::LoadDefaults(app.dataDir);
+    TouchControls::Instance().enabled = CommandLine::Has("touch");
+    if (CommandLine::Has("input")) {
+        auto script = std::make_unique<InputScript>();
+        if (!script->Load(CommandLine::GetString("input"), error)) {
+            std::fprintf(stderr, "rumble: --input: %s\n", error.c_str());
+            Trace::Close();
+            return 2;
+        }
+        InputSystem::Instance().SetScript(std::move(script));
+    }
 
     if (game.start && !game.start()) {
         Trace::Close();
