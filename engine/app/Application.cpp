@@ -16,6 +16,7 @@
 #include "engine/input/TouchControls.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/PlayerPrefs.h"
 
 namespace engine {
 namespace {
@@ -103,6 +104,9 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     Time::Reset();
     if (CommandLine::Has("trace") && !Trace::Open(CommandLine::GetString("trace"))) return 2;
     app.dataDir = CommandLine::GetString("data-dir");
+    if (app.dataDir.empty()) app.dataDir = DefaultDataFolder();
+    // Without a usable folder the game still plays; progress then lives for this run only.
+    if (!app.dataDir.empty()) PlayerPrefs::Open(app.dataDir);
 
     FrameLoop::AddSubsystem(&InputSystem::Instance());
     InputBindings::LoadDefaults(app.dataDir);
@@ -132,6 +136,7 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     else
         RunWindowed(maxFrames);
     FrameLoop::Reset();
+    PlayerPrefs::Close();
     Trace::Close();
     return app.exitCode;
 }
