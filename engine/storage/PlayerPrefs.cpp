@@ -106,6 +106,51 @@ bool Prepare(sqlite3* db, Statements& st, std::string& why) {
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
 
+/// Counts the tables of the file and tells whether ours is among them.
+bool ReadTables(sqlite3* db, int& tables, bool& hasPrefs, std::string& why) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &st, nullptr) != SQLITE_OK) {
+        why = sqlite3_errmsg(db);
+        return false;
+    }
+    tables = 0;
+    hasPrefs = false;
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        ++tables;
+        const unsigned char* name = sqlite3_column_text(st, 0);
+        if (name && std::string_view(reinterpret_cast<const char*>(name)) == "prefs") hasPrefs = true;
+    }
+    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return rc == SQLITE_DONE;
+}
+
+/// Read-only checks, made before anything is written so that a file we refuse is kept as it was.
+bool CheckExistingFile(sqlite3* db, std::string& why) {
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        why = "the file cannot be written";
+        return false;
+    }
+    if (!IntegrityOk(db, why)) return false;
+    int tables = 0;
+    bool hasPrefs = false;
+    if (!ReadTables(db, tables, hasPrefs, why)) return false;
+    if (tables > 0 && !hasPrefs) {
+        why = "it is a database of something else, not a settings store";
+        return false;
+    }
+    if (hasPrefs) {
+        Statements probe;
+        if (!Prepare(db, probe, why)) {
+            why = "its settings table has another shape (" + why + ")";
+            return false;
+        }
+        Finalize(probe);
+    }
+    return true;
+}
+
 /// Opens and checks one store; on failure fills `why` and leaves `out` empty.
 bool OpenStore(const std::string& path, bool onDisk, Store& out, std::string& why) {
     sqlite3* db = nullptr;
@@ -119,13 +164,9 @@ bool OpenStore(const std::string& path, bool onDisk, Store& out, std::string& wh
     bool ok = true;
     if (onDisk) {
         sqlite3_busy_timeout(db, 2000);
-        if (sqlite3_db_readonly(db, "main") == 1) {
-            why = "the file cannot be written";
-            ok = false;
-        }
         // WAL with a full sync on every commit: a write that returned survives a crash or power cut.
-        ok = ok && Exec(db, "PRAGMA journal_mode=WAL", why) && Exec(db, "PRAGMA synchronous=FULL", why) &&
-             IntegrityOk(db, why);
+        ok = CheckExistingFile(db, why) && Exec(db, "PRAGMA journal_mode=WAL", why) &&
+             Exec(db, "PRAGMA synchronous=FULL", why);
     }
     Statements st;
     ok = ok && Exec(db, kSchema, why) && Prepare(db, st, why);

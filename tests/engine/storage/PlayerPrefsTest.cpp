@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <sqlite3.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/storage/PlayerPrefs.h"
+
+using engine::LogCapture;
+using engine::PlayerPrefs;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+int CountCorruptCopies(const fs::path& dir) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos) ++n;
+    return n;
+}
+
+/// A store with enough keys to span several pages, closed, so its file is complete.
+void MakeStoreWithManyKeys(const fs::path& dir, int count) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    for (int i = 0; i < count; ++i) PlayerPrefs::SetInt("key_with_some_length_" + std::to_string(i), i);
+    PlayerPrefs::Close();
+}
+
+/// Each test gets its own data folder and a closed store, and leaves none behind.
+class PlayerPrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetStderr(false);
+        PlayerPrefs::Close();
+        std::string tmpl = (fs::temp_directory_path() / "rumble-prefs-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        db = dir / "progress.db";
+    }
+    void TearDown() override {
+        PlayerPrefs::Close();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        engine::Log::SetStderr(true);
+    }
+
+    fs::path dir;
+    fs::path db;
+};
+
+TEST_F(PlayerPrefsTest, ValuesSurviveClosingAndReopening) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_TRUE(PlayerPrefs::IsOpen());
+    EXPECT_EQ(PlayerPrefs::Path(), db.string());
+    PlayerPrefs::SetInt("OC", 1250);
+    PlayerPrefs::SetInt("OC", 1300);  // replaces
+    PlayerPrefs::SetInt("3.ChHUCC_ST", -4);
+    PlayerPrefs::SetFloat("Setting_STMusic", 0.7f);
+    PlayerPrefs::Close();
+    EXPECT_FALSE(PlayerPrefs::IsOpen());
+    EXPECT_EQ(PlayerPrefs::GetInt("OC"), 0) << "a closed store is an empty in-memory one";
+
+    LogCapture log;
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("OC"), 1300);
+    EXPECT_EQ(PlayerPrefs::GetInt("3.ChHUCC_ST"), -4);
+    EXPECT_EQ(PlayerPrefs::GetFloat("Setting_STMusic"), 0.7f);
+    EXPECT_TRUE(log.Lines().empty()) << "a healthy store opens silently";
+    EXPECT_EQ(CountCorruptCopies(dir), 0);
+}
+
+TEST_F(PlayerPrefsTest, EachKeyHoldsOneTypeOnDiskAndInMemory) {
+    for (bool onDisk : {false, true}) {
+        SCOPED_TRACE(onDisk ? "on disk" : "in memory");
+        PlayerPrefs::Close();
+        if (onDisk) {
+            ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+        }
+        PlayerPrefs::DeleteAll();
+
+        PlayerPrefs::SetInt("i", 7);
+        PlayerPrefs::SetFloat("f", 2.5f);
+        EXPECT_EQ(PlayerPrefs::GetFloat("i"), 0.0f);
+        EXPECT_EQ(PlayerPrefs::GetInt("f"), 0);
+        EXPECT_EQ(PlayerPrefs::GetInt("i"), 7);
+        EXPECT_EQ(PlayerPrefs::GetFloat("f"), 2.5f);
+        EXPECT_TRUE(PlayerPrefs::HasKey("i"));
+        EXPECT_TRUE(PlayerPrefs::HasKey("f"));
+
+        // Writing the other type takes the key over.
+        PlayerPrefs::SetFloat("i", 1.5f);
+        EXPECT_EQ(PlayerPrefs::GetInt("i"), 0);
+        EXPECT_EQ(PlayerPrefs::GetFloat("i"), 1.5f);
+
+        // Absent keys read as zero; keys are exact and case-sensitive.
+        EXPECT_FALSE(PlayerPrefs::HasKey("I"));
+        EXPECT_EQ(PlayerPrefs::GetInt("I"), 0);
+        EXPECT_EQ(PlayerPrefs::GetFloat("missing"), 0.0f);
+        EXPECT_FALSE(PlayerPrefs::HasKey("i "));
+
+        PlayerPrefs::DeleteKey("f");
+        EXPECT_FALSE(PlayerPrefs::HasKey("f"));
+        EXPECT_TRUE(PlayerPrefs::HasKey("i"));
+        PlayerPrefs::DeleteAll();
+        EXPECT_FALSE(PlayerPrefs::HasKey("i"));
+    }
+}
+
+TEST_F(PlayerPrefsTest, ValuesAndKeysRoundTripExactlyThroughTheFile) {
+    const std::vector<int> ints{0, 1, -1, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    const std::vector<float> floats{0.7f, 1.0f / 3.0f, -2.5e-7f, FLT_MAX, FLT_MIN, FLT_TRUE_MIN,
+                                    std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    // Keys are data, never SQL: quotes, separators and non-ASCII text are just key text.
+    const std::string odd = "x'); DROP TABLE prefs; --";
+    const std::string unicode = "Kılıç_ST\xE2\x98\x85";
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    for (size_t i = 0; i < ints.size(); ++i) PlayerPrefs::SetInt("i" + std::to_string(i), ints[i]);
+    for (size_t i = 0; i < floats.size(); ++i) PlayerPrefs::SetFloat("f" + std::to_string(i), floats[i]);
+    PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    PlayerPrefs::SetInt(odd, 11);
+    PlayerPrefs::SetInt(unicode, 12);
+    PlayerPrefs::SetInt("", 13);
+    PlayerPrefs::Close();
+
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    for (size_t i = 0; i < ints.size(); ++i) EXPECT_EQ(PlayerPrefs::GetInt("i" + std::to_string(i)), ints[i]);
+    for (size_t i = 0; i < floats.size(); ++i) EXPECT_EQ(PlayerPrefs::GetFloat("f" + std::to_string(i)), floats[i]);
+    EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan")));
+    EXPECT_EQ(PlayerPrefs::GetInt(odd), 11);
+    EXPECT_EQ(PlayerPrefs::GetInt(unicode), 12);
+    EXPECT_EQ(PlayerPrefs::GetInt(""), 13);
+    EXPECT_EQ(PlayerPrefs::GetInt("i0"), 0);
+    EXPECT_TRUE(PlayerPrefs::HasKey("i0")) << "a stored 0 is present, unlike an absent key";
+}
+
+void CollectLine(const std::string& line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); }
+
+TEST_F(PlayerPrefsTest, EveryWriteEmitsASaveEvent) {
+    std::vector<std::string> lines;
+    engine::Trace::SetListener(&CollectLine, &lines);
+    PlayerPrefs::SetInt("OC", 42);
+    PlayerPrefs::SetFloat("Setting_STMusic", 0.7f);
+    (void)PlayerPrefs::GetInt("OC");  // reads are not traced
+    engine::Trace::SetListener(nullptr, nullptr);
+
+    ASSERT_EQ(lines.size(), 2u);
+    auto first = engine::Json::parse(lines[0]);
+    auto second = engine::Json::parse(lines[1]);
+    EXPECT_EQ(first["event"], "save");
+    EXPECT_EQ(first["key"], "OC");
+    EXPECT_EQ(first["value"], 42);
+    EXPECT_EQ(second["key"], "Setting_STMusic");
+    EXPECT_EQ(second["value"].get<double>(), 0.7) << "floats are traced as their shortest text";
+    EXPECT_NE(lines[1].find("\"value\":0.7}"), std::string::npos) << lines[1];
+}
+
+TEST_F(PlayerPrefsTest, OpenCreatesMissingFoldersAndTheDefaultFolderFollowsXdg) {
+    fs::path nested = dir / "a" / "b";
+    ASSERT_TRUE(PlayerPrefs::Open(nested.string()));
+    EXPECT_TRUE(fs::exists(nested / "progress.db"));
+    PlayerPrefs::Close();
+
+    const char* old = std::getenv("XDG_DATA_HOME");
+    std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", (dir / "xdg").string().c_str(), 1);
+    std::string folder = engine::DefaultDataFolder();
+    if (old) {
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    EXPECT_EQ(folder, (dir / "xdg" / "BackstreetRumble").string());
+    EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST_F(PlayerPrefsTest, AFolderThatCannotBeMadeLeavesAWorkingInMemoryStore) {
+    WriteBytes(dir / "plainfile", "not a folder");
+    LogCapture log;
+    EXPECT_FALSE(PlayerPrefs::Open((dir / "plainfile").string()));
+    EXPECT_FALSE(PlayerPrefs::IsOpen());
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].level, engine::LogLevel::Error);
+    EXPECT_TRUE(log.Contains("plainfile")) << log.Lines()[0].text;
+    PlayerPrefs::SetInt("OC", 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("OC"), 3);
+}
+
+// ---- unusable files are moved aside and a fresh store starts
+
+struct BadFile {
+    const char* name;
+    void (*make)(const fs::path& dir, const fs::path& db);
+};
+
+class PlayerPrefsCorruptTest : public PlayerPrefsTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(PlayerPrefsCorruptTest, IsMovedAsideWithAnErrorAndAFreshStoreStarts) {
+    GetParam().make(dir, db);
+    ASSERT_TRUE(fs::exists(db));
+    const bool isFile = fs::is_regular_file(db);
+    const std::string before = isFile ? ReadBytes(db) : std::string();
+
+    LogCapture log;
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_TRUE(PlayerPrefs::IsOpen());
+    const fs::path aside = dir / "progress.db.corrupt-1";
+    ASSERT_TRUE(fs::exists(aside));
+    if (isFile) {
+        EXPECT_TRUE(ReadBytes(aside) == before) << "the bad file is kept as it was";
+    }
+
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const auto& line = log.Lines()[0];
+    EXPECT_EQ(line.level, engine::LogLevel::Error);
+    EXPECT_NE(line.text.find(db.string()), std::string::npos) << line.text;
+    EXPECT_NE(line.text.find(aside.string()), std::string::npos) << line.text;
+
+    // The game goes on with an empty store that saves again.
+    EXPECT_FALSE(PlayerPrefs::HasKey("key_with_some_length_1"));
+    EXPECT_EQ(PlayerPrefs::GetInt("OC"), 0);
+    PlayerPrefs::SetInt("OC", 9);
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("OC"), 9);
+    EXPECT_EQ(CountCorruptCopies(dir), 1);
+}
+
+std::string RandomBytes(size_t n, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::string s(n, '\0');
+    for (char& c : s) c = static_cast<char>(rng());
+    return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, PlayerPrefsCorruptTest,
+    ::testing::Values(
+        BadFile{"GarbageBytes", [](const fs::path&, const fs::path& db) { WriteBytes(db, RandomBytes(8192, 1)); }},
+        BadFile{"TextFile", [](const fs::path&, const fs::path& db) { WriteBytes(db, "OC=1250\nDIFF=2\n"); }},
+        BadFile{"TruncatedToHalf",
+                [](const fs::path& dir, const fs::path& db) {
+                    MakeStoreWithManyKeys(dir, 800);
+                    fs::resize_file(db, fs::file_size(db) / 2);
+                }},
+        BadFile{"TruncatedInsideTheHeader",
+                [](const fs::path& dir, const fs::path& db) {
+                    MakeStoreWithManyKeys(dir, 10);
+                    fs::resize_file(db, 60);
+                }},
+        BadFile{"PagesOverwritten",
+                [](const fs::path& dir, const fs::path& db) {
+                    MakeStoreWithManyKeys(dir, 800);
+                    std::string bytes = ReadBytes(db);
+                    std::string junk = RandomBytes(4096 * 3, 2);
+                    bytes.replace(4096 * 2, junk.size(), junk);
+                    WriteBytes(db, bytes);
+                }},
+        BadFile{"ForeignDatabase",
+                [](const fs::path&, const fs::path& db) {
+                    // A real SQLite file, but not ours: a prefs table of another shape.
+                    sqlite3* h = nullptr;
+                    sqlite3_open(db.string().c_str(), &h);
+                    sqlite3_exec(h, "CREATE TABLE prefs(name TEXT, data BLOB)", nullptr, nullptr, nullptr);
+                    sqlite3_close(h);
+                }},
+        BadFile{"DirectoryInItsPlace", [](const fs::path&, const fs::path& db) { fs::create_directory(db); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PlayerPrefsTest, RepeatedCorruptionKeepsEveryBadCopyAndItsSidecars) {
+    const std::string staleLog = RandomBytes(500, 4);
+    WriteBytes(db, RandomBytes(3000, 3));
+    WriteBytes(dir / "progress.db-wal", staleLog);
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_TRUE(fs::exists(dir / "progress.db.corrupt-1"));
+    // A log left by the bad file must never be replayed into the fresh store.
+    EXPECT_FALSE(fs::exists(dir / "progress.db-wal") && ReadBytes(dir / "progress.db-wal") == staleLog);
+    PlayerPrefs::SetInt("OC", 1);
+
+    PlayerPrefs::Close();
+    WriteBytes(db, RandomBytes(3000, 5));
+    LogCapture log;
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_TRUE(fs::exists(dir / "progress.db.corrupt-2"));
+    EXPECT_TRUE(log.Contains("progress.db.corrupt-2"));
+}
+
+// ---- a write that the disk refuses raises StoreError and keeps the old value
+
+TEST_F(PlayerPrefsTest, ARefusedWriteThrowsAndKeepsTheOldValue) {
+    PlayerPrefs::Close();
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        if (!PlayerPrefs::Open(dir.string())) _exit(10);
+        PlayerPrefs::SetInt("OC", 5);
+        rlimit limit{0, RLIM_INFINITY};  // from here on no file may grow: the next commit cannot be written
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int code = 11;
+        try {
+            PlayerPrefs::SetInt("OC", 6);
+        } catch (const engine::StoreError& e) {
+            std::string what = e.what();
+            code = what.find("'OC'") != std::string::npos && what.find("progress.db") != std::string::npos ? 0 : 12;
+        }
+        if (code == 0 && PlayerPrefs::GetInt("OC") != 5) code = 13;
+        _exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: open failed, 11: no error raised, 12: unclear message, 13: value lost";
+}
+
+// ---- a writer killed at any moment loses nothing that it was told was saved
+
+TEST_F(PlayerPrefsTest, AWriterKilledAtRandomMomentsNeverLosesAReturnedWrite) {
+    std::mt19937 rng(20261223);
+    std::uniform_int_distribution<int> delayUs(0, 40000);
+    constexpr int kTrials = 40;
+    int totalReported = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        fs::path trialDir = dir / std::to_string(trial);
+        PlayerPrefs::Close();  // the child must not inherit an open connection
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            if (!PlayerPrefs::Open(trialDir.string())) _exit(1);
+            for (int i = 1; i < 1000000; ++i) {
+                PlayerPrefs::SetInt("k" + std::to_string(i), i);
+                PlayerPrefs::SetFloat("f" + std::to_string(i), static_cast<float>(i) * 0.5f);
+                PlayerPrefs::SetInt("last", i);
+                if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(2);
+            }
+            _exit(0);
+        }
+        close(fds[1]);
+        // Some trials kill the child while it is still creating the file.
+        int wait = trial % 8 == 0 ? 0 : delayUs(rng);
+        std::this_thread::sleep_for(std::chrono::microseconds(wait));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own with " << WEXITSTATUS(status);
+
+        int reported = 0, value = 0;
+        while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) reported = value;
+        close(fds[0]);
+        totalReported += reported;
+
+        LogCapture log;
+        ASSERT_TRUE(PlayerPrefs::Open(trialDir.string()));
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+        EXPECT_EQ(CountCorruptCopies(trialDir), 0);
+        for (int j = 1; j <= reported; ++j) {
+            ASSERT_EQ(PlayerPrefs::GetInt("k" + std::to_string(j)), j) << "write " << j << " of " << reported << " lost";
+            ASSERT_EQ(PlayerPrefs::GetFloat("f" + std::to_string(j)), static_cast<float>(j) * 0.5f);
+        }
+        int last = PlayerPrefs::GetInt("last");
+        EXPECT_GE(last, reported);
+        EXPECT_LE(last, reported + 1);
+        PlayerPrefs::Close();
+    }
+    EXPECT_GT(totalReported, 0) << "the writers never got a write done before being killed";
+}
+
+}  // namespace
