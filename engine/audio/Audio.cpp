@@ -1,0 +1,270 @@
+#include "engine/audio/Audio.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/Mixer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/FrameLoop.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMusicVoice = 0;
+constexpr size_t kPlayedKeep = 4096;
+
+// Once per frame, after everything that may start or change a sound.
+class AudioSubsystem : public Subsystem {
+public:
+    void OnEndOfFrame() override {
+        AudioSource::SyncAll();
+        Audio::Advance(Time::unscaledDeltaTime);
+    }
+    void OnReset() override {
+        Audio::StopAll();
+        Audio::ClearPlayed();
+    }
+};
+
+struct State {
+    bool running = false;
+    AudioMode mode = AudioMode::Null;
+    std::unique_ptr<Mixer> primary;
+    // The mixer that renders a recording: the primary itself in Null mode, a software twin of
+    // the device otherwise.
+    SoftwareMixer* soft = nullptr;
+    std::unique_ptr<SoftwareMixer> twin;
+    WavWriter wav;
+    uint32_t generation[Audio::kVoices] = {};
+    uint64_t startedAt[Audio::kVoices] = {};  // start order, for taking over the oldest voice
+    bool looping[Audio::kVoices] = {};
+    uint64_t starts = 0;
+    AudioClipPtr music;
+    float musicVolume = 1.0f;
+    double clock = 0.0;  // real seconds mixed (device mode without a recording)
+    bool paused = false;
+    std::vector<PlayedSound> played;
+    AudioSubsystem subsystem;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+State& Running() {
+    State& s = S();
+    if (!s.running) Audio::Init(AudioMode::Null);
+    return s;
+}
+
+// Every mixer that must hear a command.
+template <class Fn>
+void Each(State& s, Fn&& fn) {
+    fn(*s.primary);
+    if (s.twin) fn(*s.twin);
+}
+
+int64_t Position(const State& s) {
+    if (s.soft) return s.soft->FramePosition();
+    return static_cast<int64_t>(s.clock * AudioClip::kSampleRate + 1e-6);
+}
+
+void Remember(State& s, const AudioClipPtr& clip, float volume, int voice, bool loop) {
+    if (s.played.size() >= 2 * kPlayedKeep) s.played.erase(s.played.begin(), s.played.end() - kPlayedKeep);
+    s.played.push_back({clip->name, Time::realtimeSinceStartup, Time::frameCount, Position(s),
+                        std::clamp(volume, 0.0f, 1.0f), voice, loop});
+}
+
+// A free voice, or else the one that has played longest (one-shots before loops).
+int FreeVoice(State& s) {
+    int best = -1;
+    for (int v = 1; v < Audio::kVoices; ++v) {
+        if (!s.primary->IsPlaying(v)) return v;
+        if (best < 0 || (s.looping[best] && !s.looping[v]) ||
+            (s.looping[best] == s.looping[v] && s.startedAt[v] < s.startedAt[best]))
+            best = v;
+    }
+    return best;
+}
+
+VoiceHandle StartOn(State& s, int voice, const AudioClipPtr& clip, float volume, bool loop) {
+    Each(s, [&](Mixer& m) { m.Start(voice, clip, volume, loop); });
+    s.startedAt[voice] = ++s.starts;
+    s.looping[voice] = loop;
+    Remember(s, clip, volume, voice, loop);
+    return {voice, ++s.generation[voice]};
+}
+
+bool Current(const State& s, VoiceHandle h) {
+    return h.voice >= 0 && h.voice < Audio::kVoices && s.generation[h.voice] == h.generation;
+}
+
+}  // namespace
+
+void Audio::Init(AudioMode mode) {
+    State& s = S();
+    if (s.running) Shutdown();
+    s.mode = AudioMode::Null;
+    if (mode == AudioMode::Device) {
+        if (auto device = DeviceMixer::Open(kVoices)) {
+            s.primary = std::move(device);
+            s.mode = AudioMode::Device;
+        }
+    }
+    if (!s.primary) {
+        auto soft = std::make_unique<SoftwareMixer>(kVoices);
+        s.soft = soft.get();
+        s.primary = std::move(soft);
+    }
+    s.running = true;
+    s.paused = false;
+    s.clock = 0.0;
+    s.music.reset();
+    std::fill(std::begin(s.looping), std::end(s.looping), false);
+    FrameLoop::AddSubsystem(&s.subsystem);
+}
+
+void Audio::Shutdown() {
+    State& s = S();
+    if (!s.running) return;
+    StopRecording();
+    FrameLoop::RemoveSubsystem(&s.subsystem);
+    s.soft = nullptr;
+    s.twin.reset();
+    s.primary.reset();
+    s.music.reset();
+    s.played.clear();
+    s.running = false;
+}
+
+AudioMode Audio::Mode() { return Running().mode; }
+
+bool Audio::StartRecording(const std::string& path) {
+    State& s = Running();
+    StopRecording();
+    if (!s.wav.Open(path)) return false;
+    if (s.mode == AudioMode::Device) {
+        s.twin = std::make_unique<SoftwareMixer>(kVoices);
+        s.twin->SetPaused(s.paused);
+        s.soft = s.twin.get();
+        if (s.music && IsMusicPlaying()) s.twin->Start(kMusicVoice, s.music, s.musicVolume, true);  // keeps the track going
+    }
+    s.soft->SetOutput([&w = s.wav](const int16_t* pcm, int frames) { w.Write(pcm, frames); });
+    return true;
+}
+
+void Audio::StopRecording() {
+    State& s = S();
+    if (!s.wav.IsOpen()) return;
+    if (s.soft) s.soft->SetOutput(nullptr);
+    s.wav.Close();
+    if (s.twin) {
+        s.soft = nullptr;
+        s.twin.reset();
+    }
+}
+
+bool Audio::IsRecording() { return S().wav.IsOpen(); }
+
+VoiceHandle Audio::PlayOneShot(const AudioClipPtr& clip, float volume) { return Play(clip, volume, false); }
+
+VoiceHandle Audio::Play(const AudioClipPtr& clip, float volume, bool loop) {
+    State& s = Running();
+    if (!clip || clip->frames() == 0) return {};
+    return StartOn(s, FreeVoice(s), clip, volume, loop);
+}
+
+VoiceHandle Audio::Replay(VoiceHandle reuse, const AudioClipPtr& clip, float volume, bool loop) {
+    State& s = Running();
+    if (!Current(s, reuse) || reuse.voice == kMusicVoice) return Play(clip, volume, loop);
+    if (!clip || clip->frames() == 0) {
+        Stop(reuse);
+        return {};
+    }
+    return StartOn(s, reuse.voice, clip, volume, loop);
+}
+
+void Audio::Stop(VoiceHandle h) {
+    State& s = S();
+    if (!s.running || !Current(s, h)) return;
+    Each(s, [&](Mixer& m) { m.Stop(h.voice); });
+    if (h.voice == kMusicVoice) s.music.reset();
+}
+
+bool Audio::IsPlaying(VoiceHandle h) {
+    State& s = S();
+    return s.running && Current(s, h) && s.primary->IsPlaying(h.voice);
+}
+
+void Audio::SetVolume(VoiceHandle h, float volume) {
+    State& s = S();
+    if (s.running && Current(s, h)) Each(s, [&](Mixer& m) { m.SetVolume(h.voice, volume); });
+}
+
+void Audio::PlayMusic(const AudioClipPtr& clip, float volume) {
+    State& s = Running();
+    if (!clip) {
+        StopMusic();
+        return;
+    }
+    if (clip == s.music && s.primary->IsPlaying(kMusicVoice)) {
+        SetMusicVolume(volume);
+        return;
+    }
+    s.music = clip;
+    s.musicVolume = volume;
+    StartOn(s, kMusicVoice, clip, volume, true);
+}
+
+void Audio::StopMusic() {
+    State& s = Running();
+    Each(s, [&](Mixer& m) { m.Stop(kMusicVoice); });
+    s.music.reset();
+}
+
+void Audio::SetMusicVolume(float volume) {
+    State& s = Running();
+    s.musicVolume = volume;
+    Each(s, [&](Mixer& m) { m.SetVolume(kMusicVoice, volume); });
+}
+
+AudioClipPtr Audio::CurrentMusic() {
+    State& s = Running();
+    return s.primary->IsPlaying(kMusicVoice) ? s.music : nullptr;
+}
+
+bool Audio::IsMusicPlaying() { return CurrentMusic() != nullptr; }
+
+void Audio::SetPaused(bool paused) {
+    State& s = Running();
+    s.paused = paused;
+    Each(s, [&](Mixer& m) { m.SetPaused(paused); });
+}
+
+void Audio::StopAll() {
+    State& s = S();
+    if (!s.running) return;
+    for (int v = 0; v < kVoices; ++v) {
+        Each(s, [&](Mixer& m) { m.Stop(v); });
+        ++s.generation[v];
+    }
+    s.music.reset();
+}
+
+void Audio::Advance(double seconds) {
+    State& s = Running();
+    if (s.paused || seconds <= 0.0) return;
+    Each(s, [&](Mixer& m) { m.Advance(seconds); });
+    s.clock += seconds;
+}
+
+int64_t Audio::MixPosition() { return Position(Running()); }
+
+const std::vector<PlayedSound>& Audio::Played() { return Running().played; }
+
+void Audio::ClearPlayed() { S().played.clear(); }
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/Mixer.h"
+
+namespace engine {
+namespace {
+
+constexpr int kFadeFrames = 220;          // 5 ms: stopping or replacing a voice never clicks
+constexpr float kRampPerFrame = 1.0f / 220.0f;
+constexpr int kBlock = 2048;
+
+// Gentle limiter: linear up to the knee, then bends smoothly towards full scale, so that
+// many voices at once squash instead of wrapping or hard-clipping.
+float SoftClip(float x) {
+    constexpr float knee = 0.8f;
+    const float a = std::fabs(x);
+    if (a <= knee) return x;
+    const float y = knee + (1.0f - knee) * std::tanh((a - knee) / (1.0f - knee));
+    return x < 0 ? -y : y;
+}
+
+}  // namespace
+
+SoftwareMixer::SoftwareMixer(int voices) : _voices(static_cast<size_t>(std::max(1, voices))) {}
+
+void SoftwareMixer::Start(int voice, const AudioClipPtr& clip, float volume, bool loop) {
+    Voice& v = _voices[voice];
+    if (v.playing && v.clip && v.current > 0.0f) {
+        v.fading = v.clip;
+        v.fadingCursor = v.cursor;
+        v.fadingVolume = v.current;
+        v.fadeOut = kFadeFrames;
+    }
+    v.clip = clip;
+    v.cursor = 0;
+    v.volume = std::clamp(volume, 0.0f, 1.0f);
+    v.current = v.volume;
+    v.loop = loop;
+    v.playing = clip && clip->frames() > 0;
+}
+
+void SoftwareMixer::Stop(int voice) {
+    Voice& v = _voices[voice];
+    if (v.playing && v.clip && v.current > 0.0f) {
+        v.fading = v.clip;
+        v.fadingCursor = v.cursor;
+        v.fadingVolume = v.current;
+        v.fadeOut = kFadeFrames;
+    }
+    v.playing = false;
+    v.clip.reset();
+}
+
+void SoftwareMixer::SetVolume(int voice, float volume) { _voices[voice].volume = std::clamp(volume, 0.0f, 1.0f); }
+
+bool SoftwareMixer::IsPlaying(int voice) const { return _voices[voice].playing; }
+
+void SoftwareMixer::Skip(Voice& v, int frames) {
+    v.fadeOut = 0;
+    v.fading.reset();
+    v.current = v.volume;
+    if (!v.playing) return;
+    const int64_t length = v.clip->frames();
+    v.cursor += frames;
+    if (v.cursor >= length) {
+        if (v.loop) {
+            v.cursor %= length;
+        } else {
+            v.playing = false;
+            v.clip.reset();
+        }
+    }
+}
+
+void SoftwareMixer::Render(float* out, int frames) {
+    std::fill(out, out + 2 * frames, 0.0f);
+    for (Voice& v : _voices) {
+        if (v.fadeOut > 0 && v.fading) {
+            const AudioClip& c = *v.fading;
+            const int n = std::min(frames, v.fadeOut);
+            for (int i = 0; i < n; ++i) {
+                if (v.fadingCursor >= c.frames()) break;
+                float l, r;
+                c.Frame(static_cast<int>(v.fadingCursor++), l, r);
+                const float g = v.fadingVolume * static_cast<float>(v.fadeOut - i) / kFadeFrames;
+                out[2 * i] += g * l;
+                out[2 * i + 1] += g * r;
+            }
+            v.fadeOut -= n;
+            if (v.fadeOut <= 0) v.fading.reset();
+        }
+        if (!v.playing) continue;
+        const AudioClip& c = *v.clip;
+        const int64_t length = c.frames();
+        for (int i = 0; i < frames; ++i) {
+            if (v.cursor >= length) {
+                if (!v.loop) {
+                    v.playing = false;
+                    break;
+                }
+                v.cursor = 0;
+            }
+            if (v.current != v.volume)
+                v.current = v.current < v.volume ? std::min(v.volume, v.current + kRampPerFrame)
+                                                 : std::max(v.volume, v.current - kRampPerFrame);
+            float l, r;
+            c.Frame(static_cast<int>(v.cursor++), l, r);
+            out[2 * i] += v.current * l;
+            out[2 * i + 1] += v.current * r;
+        }
+        if (!v.playing) v.clip.reset();
+    }
+    _position += frames;
+}
+
+void SoftwareMixer::Advance(double seconds) {
+    if (_paused || seconds <= 0.0) return;
+    const double exact = seconds * AudioClip::kSampleRate + _carry;
+    const int64_t frames = static_cast<int64_t>(std::floor(exact + 1e-9));
+    _carry = exact - static_cast<double>(frames);
+    if (frames <= 0) return;
+    if (!_output) {
+        for (Voice& v : _voices) Skip(v, static_cast<int>(frames));
+        _position += frames;
+        return;
+    }
+    _mix.resize(2 * kBlock);
+    _pcm.resize(2 * kBlock);
+    for (int64_t done = 0; done < frames;) {
+        const int n = static_cast<int>(std::min<int64_t>(kBlock, frames - done));
+        Render(_mix.data(), n);
+        for (int i = 0; i < 2 * n; ++i)
+            _pcm[i] = static_cast<int16_t>(std::lround(SoftClip(_mix[i]) * 32767.0f));
+        _output(_pcm.data(), n);
+        done += n;
+    }
+}
+
+}  // namespace engine

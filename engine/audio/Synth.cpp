@@ -1,0 +1,297 @@
+#include "engine/audio/Synth.h"
+
+#include <algorithm>
+
+namespace engine::synth {
+namespace {
+
+float PolyBlep(float t, float dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0f;
+    }
+    if (t > 1.0f - dt) {
+        t = (t - 1.0f) / dt;
+        return t * t + t + t + 1.0f;
+    }
+    return 0.0f;
+}
+
+float PulseWave(float t, float dt, float width) {
+    float v = t < width ? 1.0f : -1.0f;
+    v += PolyBlep(t, dt);
+    float t2 = t + (1.0f - width);
+    if (t2 >= 1.0f) t2 -= 1.0f;
+    v -= PolyBlep(t2, dt);
+    return v;
+}
+
+void Grow(Buffer& out, size_t size) {
+    if (out.size() < size) out.resize(size, 0.0f);
+}
+
+// Log-frequency interpolation: sweeps sound even across octaves.
+float LogLerp(float a, float b, float x) { return a * std::pow(b / a, std::clamp(x, 0.0f, 1.0f)); }
+
+// Short linear fade at the end of a note, so that cutting it never clicks.
+float TailGain(int i, int n) {
+    const int fade = std::min(n / 4, Frames(0.004f));
+    const int left = n - 1 - i;
+    return left < fade ? static_cast<float>(left) / static_cast<float>(fade) : 1.0f;
+}
+
+}  // namespace
+
+float Osc::Next(Wave w, float hz) {
+    const float dt = std::fmin(hz / kRate, 0.49f);
+    const float t = phase;
+    float v = 0.0f;
+    switch (w) {
+        case Wave::Sine: v = std::sin(kTwoPi * t); break;
+        case Wave::Triangle: v = 1.0f - 4.0f * std::fabs(t - 0.5f); break;
+        case Wave::Saw: v = 2.0f * t - 1.0f - PolyBlep(t, dt); break;
+        case Wave::Square: v = PulseWave(t, dt, 0.5f); break;
+        case Wave::Pulse25: v = PulseWave(t, dt, 0.25f); break;
+    }
+    phase += dt;
+    if (phase >= 1.0f) phase -= 1.0f;
+    return v;
+}
+
+void AddThump(Buffer& out, int at, float fStart, float fEnd, float sweepTau, float decayTau, float amp, float drive) {
+    const int n = Frames(decayTau * 6.0f + 0.002f);
+    Grow(out, static_cast<size_t>(at + n));
+    const int attack = Frames(0.0015f);
+    const float decay = DecayFactor(decayTau);
+    const float norm = 1.0f / std::tanh(drive);
+    float env = 1.0f, phase = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        phase += Glide(t, fStart, fEnd, sweepTau) / kRate;
+        if (phase >= 1.0f) phase -= 1.0f;
+        const float a = i < attack ? static_cast<float>(i) / attack : 1.0f;
+        const float s = std::tanh(drive * std::sin(kTwoPi * phase)) * norm;
+        out[at + i] += amp * a * env * s * TailGain(i, n);
+        env *= decay;
+    }
+}
+
+void AddNoise(Buffer& out, int at, float seconds, float attack, float decayTau, float lowHz, float highHz, float amp,
+              uint32_t seed) {
+    const int n = Frames(seconds);
+    Grow(out, static_cast<size_t>(at + n));
+    Noise noise(seed);
+    Svf hp, lp;
+    if (lowHz > 0) hp.Set(lowHz, 0.707f);
+    if (highHz > 0) lp.Set(highHz, 0.707f);
+    const int att = std::max(1, Frames(attack));
+    const float decay = DecayFactor(decayTau);
+    float env = 1.0f;
+    for (int i = 0; i < n; ++i) {
+        float x = noise.Next();
+        if (lowHz > 0) {
+            hp.Process(x);
+            x = hp.high;
+        }
+        if (highHz > 0) {
+            lp.Process(x);
+            x = lp.low;
+        }
+        const float a = i < att ? static_cast<float>(i) / att : 1.0f;
+        out[at + i] += amp * a * env * x * TailGain(i, n);
+        if (i >= att) env *= decay;
+    }
+}
+
+void AddTone(Buffer& out, int at, float hz, float seconds, float attack, float decayTau, Wave wave, float amp) {
+    const int n = Frames(seconds);
+    Grow(out, static_cast<size_t>(at + n));
+    Osc osc;
+    const int att = std::max(1, Frames(attack));
+    const float decay = DecayFactor(decayTau);
+    float env = 1.0f;
+    for (int i = 0; i < n; ++i) {
+        const float a = i < att ? static_cast<float>(i) / att : 1.0f;
+        out[at + i] += amp * a * env * osc.Next(wave, hz) * TailGain(i, n);
+        if (i >= att) env *= decay;
+    }
+}
+
+void AddRing(Buffer& out, int at, const float* hz, const float* amps, int count, float decayTau, float seconds,
+             float amp) {
+    const int n = Frames(seconds);
+    Grow(out, static_cast<size_t>(at + n));
+    const int att = Frames(0.001f);
+    for (int p = 0; p < count; ++p) {
+        // Higher partials die sooner, as in struck metal.
+        const float tau = decayTau * std::sqrt(hz[0] / hz[p]);
+        const float decay = DecayFactor(tau);
+        const float step = kTwoPi * hz[p] / kRate;
+        float env = amps[p] * amp;
+        for (int i = 0; i < n; ++i) {
+            const float a = i < att ? static_cast<float>(i) / att : 1.0f;
+            out[at + i] += a * env * std::sin(step * static_cast<float>(i)) * TailGain(i, n);
+            env *= decay;
+        }
+    }
+}
+
+void AddSweep(Buffer& out, int at, float seconds, float fromHz, float peakHz, float toHz, float q, float amp,
+              uint32_t seed) {
+    const int n = Frames(seconds);
+    Grow(out, static_cast<size_t>(at + n));
+    Noise noise(seed);
+    Svf bp, bp2;
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(i) / static_cast<float>(n);
+        if ((i & 15) == 0) {
+            const float hz = x < 0.4f ? LogLerp(fromHz, peakHz, x / 0.4f) : LogLerp(peakHz, toHz, (x - 0.4f) / 0.6f);
+            bp.Set(hz, q);
+            bp2.Set(hz * 1.5f, q * 0.7f);
+        }
+        // Bell rising quickly and trailing off: the swing passes by.
+        const float env = x < 0.4f ? std::sin(0.5f * kPi * x / 0.4f) : std::pow(1.0f - (x - 0.4f) / 0.6f, 1.6f);
+        const float s = noise.Next();
+        bp.Process(s);
+        bp2.Process(s);
+        out[at + i] += amp * env * env * (bp.band * bp.k + 0.5f * bp2.band * bp2.k);
+    }
+}
+
+void AddVoice(Buffer& out, int at, const VoiceShape& v, float amp) {
+    const int n = Frames(v.seconds);
+    Grow(out, static_cast<size_t>(at + n));
+    Noise noise(v.seed * 2654435761u + 7u);
+    Osc glottis;
+    OnePole tilt;
+    tilt.Set(3200.0f);  // soften the raw saw into something throat-like
+    Svf f[3];
+    const float q[3] = {6.0f, 9.0f, 12.0f};
+    const float gain[3] = {1.0f, 0.55f, 0.28f};
+    const int att = std::max(1, Frames(v.attack));
+    const int rel = std::max(1, static_cast<int>(static_cast<float>(n) * v.release));
+    float jitter = 0.0f, ampJitter = 0.0f;
+    for (int i = 0; i < n; ++i) {
+        const float x = static_cast<float>(i) / static_cast<float>(n);
+        const float t = static_cast<float>(i) / kRate;
+        if ((i & 31) == 0) {
+            for (int k = 0; k < 3; ++k) f[k].Set(LogLerp(v.vowelStart[k], v.vowelEnd[k], x), q[k]);
+            // Slow random walk: a strained voice wavers.
+            jitter = 0.85f * jitter + 0.15f * noise.Next();
+            ampJitter = 0.7f * ampJitter + 0.3f * noise.Next();
+        }
+        float pitch = x < v.peakAt ? LogLerp(v.pitchStart, v.pitchPeak, x / v.peakAt)
+                                   : LogLerp(v.pitchPeak, v.pitchEnd, (x - v.peakAt) / (1.0f - v.peakAt));
+        float semis = v.rough * 1.5f * jitter;
+        if (v.vibratoDepth > 0) semis += v.vibratoDepth * std::sin(kTwoPi * v.vibratoHz * t);
+        pitch *= std::exp2(semis / 12.0f);
+        const float voiced = tilt.Low(glottis.Next(Wave::Saw, pitch));
+        const float src = voiced + v.breath * noise.Next();
+        float y = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            f[k].Process(src);
+            y += gain[k] * f[k].band * f[k].k * 3.0f;
+        }
+        float env = i < att ? static_cast<float>(i) / att : 1.0f;
+        if (i > n - rel) env *= static_cast<float>(n - i) / static_cast<float>(rel);
+        env *= 1.0f + v.rough * 0.35f * ampJitter;
+        out[at + i] += amp * std::tanh(v.drive * y * env) / std::tanh(v.drive);
+    }
+}
+
+float Peak(const Buffer& b) {
+    float p = 0.0f;
+    for (float x : b) p = std::max(p, std::fabs(x));
+    return p;
+}
+
+void Normalize(Buffer& b, float peak) {
+    const float p = Peak(b);
+    if (p <= 0.0f) return;
+    const float g = peak / p;
+    for (float& x : b) x *= g;
+}
+
+void Saturate(Buffer& b, float drive) {
+    const float p = Peak(b);
+    if (p <= 0.0f) return;
+    const float norm = p / std::tanh(drive);
+    for (float& x : b) x = std::tanh(drive * x / p) * norm;
+}
+
+void FadeOut(Buffer& b, int frames) {
+    const int n = static_cast<int>(b.size());
+    frames = std::min(frames, n);
+    for (int i = 0; i < frames; ++i) b[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(frames);
+}
+
+void Trim(Buffer& b, float threshold) {
+    const float limit = threshold * std::max(Peak(b), 1e-9f);
+    size_t end = b.size();
+    while (end > 0 && std::fabs(b[end - 1]) < limit) --end;
+    b.resize(std::min(b.size(), end + static_cast<size_t>(Frames(0.01f))));
+    FadeOut(b, Frames(0.005f));
+}
+
+void HighPass(Buffer& b, float hz) {
+    Svf f;
+    f.Set(hz, 0.707f);
+    for (float& x : b) {
+        f.Process(x);
+        x = f.high;
+    }
+}
+
+void LowPass(Buffer& b, float hz) {
+    Svf f;
+    f.Set(hz, 0.707f);
+    for (float& x : b) {
+        f.Process(x);
+        x = f.low;
+    }
+}
+
+AudioClipPtr MakeClip(std::string name, Buffer mono, float peak) {
+    Trim(mono);
+    Normalize(mono, peak);
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->channels = 1;
+    clip->samples = std::move(mono);
+    return clip;
+}
+
+void Loop::Add(int at, const Buffer& note, float gain, float pan) {
+    const float gl = gain * std::sqrt(0.5f * (1.0f - pan));
+    const float gr = gain * std::sqrt(0.5f * (1.0f + pan));
+    int pos = ((at % _frames) + _frames) % _frames;
+    for (float s : note) {
+        _l[pos] += gl * s;
+        _r[pos] += gr * s;
+        if (++pos == _frames) pos = 0;
+    }
+}
+
+AudioClipPtr Loop::Finish(std::string name, float rms) {
+    double sum = 0.0;
+    float peak = 0.0f;
+    for (int i = 0; i < _frames; ++i) {
+        sum += static_cast<double>(_l[i]) * _l[i] + static_cast<double>(_r[i]) * _r[i];
+        peak = std::max({peak, std::fabs(_l[i]), std::fabs(_r[i])});
+    }
+    const float current = static_cast<float>(std::sqrt(sum / (2.0 * _frames)));
+    float g = current > 0.0f ? rms / current : 1.0f;
+    if (peak * g > 0.9f) g = 0.9f / peak;
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->channels = 2;
+    clip->framesPerBeat = _framesPerBeat;
+    clip->samples.resize(static_cast<size_t>(_frames) * 2);
+    for (int i = 0; i < _frames; ++i) {
+        clip->samples[2 * i] = _l[i] * g;
+        clip->samples[2 * i + 1] = _r[i] * g;
+    }
+    return clip;
+}
+
+}  // namespace engine::synth
