@@ -1,0 +1,67 @@
+"""Writes the content in the engine's file formats (clips, state machines, rigs, prefabs)."""
+import json
+
+from rig import ANIMATED
+
+
+def num(v, places=3):
+    r = round(float(v), places)
+    if r == 0:
+        return 0
+    return int(r) if r == int(r) else r
+
+
+def clip_json(clip):
+    """An AnimationClip file: one rotation curve per animated bone (plus the hips' position)."""
+    interp = "Smooth" if clip.smooth else "Linear"
+    bones = {}
+    for bone in ANIMATED:
+        rot = [[num(t)] + [num(a, 1) for a in p.get(bone, (0, 0, 0))] for t, p in clip.keys]
+        curves = {}
+        if any(any(v != 0 for v in k[1:]) for k in rot):
+            curves["rotation"] = {"keys": rot, "interpolation": interp} if clip.smooth else rot
+        if bone == "Hips":
+            pos = [[num(t)] + [num(a) for a in p.get("root", (0, 0, 0))] for t, p in clip.keys]
+            if any(any(v != 0 for v in k[1:]) for k in pos):
+                curves["position"] = {"keys": pos, "interpolation": interp} if clip.smooth else pos
+        if curves:
+            bones[bone] = curves
+    out = {"length": num(clip.length), "loop": clip.loop, "bones": bones}
+    events = []
+    for t, fn, arg in clip.events:
+        e = {"time": num(t), "function": fn}
+        if isinstance(arg, str):
+            e["string"] = arg
+        elif isinstance(arg, (int, float)):
+            e["float"] = num(arg)
+        events.append(e)
+    if events:
+        out["events"] = events
+    return out
+
+
+def dump(obj):
+    """Stable, diff-friendly JSON: lists of plain values (keys, vectors) stay on one line."""
+    return _dump(obj, 0) + "\n"
+
+
+def _inline(v):
+    return json.dumps(v, separators=(", ", ": "))
+
+
+def _dump(v, depth):
+    pad, inner = " " * depth, " " * (depth + 1)
+    if isinstance(v, dict):
+        if not v:
+            return "{}"
+        items = [inner + json.dumps(k) + ": " + _dump(x, depth + 1) for k, x in v.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(v, list):
+        if not v:
+            return "[]"
+        if all(not isinstance(x, (dict, list)) for x in v):
+            return _inline(v)
+        if all(isinstance(x, list) and all(not isinstance(y, (dict, list)) for y in x) for x in v):
+            return "[\n" + ",\n".join(inner + _inline(x) for x in v) + "\n" + pad + "]"
+        return "[\n" + ",\n".join(inner + _dump(x, depth + 1) for x in v) + "\n" + pad + "]"
+    return json.dumps(v)
