@@ -1,0 +1,54 @@
+#pragma once
+// Thin helpers over the physics and animation systems, shared by fighters, weapons, props and
+// pickups, so each call site reads as the game's own step.
+#include <glm/glm.hpp>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+
+namespace game::platform {
+
+inline engine::Rigidbody* FindBody(engine::GameObject& go) { return go.GetComponent<engine::Rigidbody>(); }
+
+/// The first animator among the object's children (the model), or one on the object itself.
+inline engine::Animator* FindAnimator(engine::GameObject& root) { return root.GetComponentInChildren<engine::Animator>(true); }
+
+inline void SetVelocity(engine::Rigidbody* b, const glm::vec3& v) {
+    if (b && !b->isKinematic()) b->SetVelocity(v);
+}
+inline void SetAngularVelocity(engine::Rigidbody* b, const glm::vec3& w) {
+    if (b && !b->isKinematic()) b->SetAngularVelocity(w);
+}
+/// A continuous force acting during the next physics step.
+inline void AddForce(engine::Rigidbody* b, const glm::vec3& f) {
+    if (b) b->AddForce(f, engine::ForceMode::Force);
+}
+inline void AddTorque(engine::Rigidbody* b, const glm::vec3& t) {
+    if (b) b->AddTorque(t, engine::ForceMode::Force);
+}
+inline void SetKinematic(engine::Rigidbody* b, bool on) {
+    if (b) b->SetIsKinematic(on);
+}
+
+/// Colliders overlapping an axis-aligned box, as components, in the physics system's stable order.
+inline std::vector<engine::Component*> OverlapBox(const glm::vec3& centre, const glm::vec3& half, uint32_t mask) {
+    std::vector<engine::Component*> out;
+    for (engine::Collider* c : engine::Physics::OverlapBox(centre, half, mask)) out.push_back(c);
+    return out;
+}
+
+inline bool Raycast(const glm::vec3& origin, const glm::vec3& dir, float length, uint32_t mask, float& distance,
+                    glm::vec3& point) {
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(origin, dir, length, mask, hit)) return false;
+    distance = hit.distance;
+    point = hit.point;
+    return true;
+}
+
+}  // namespace game::platform

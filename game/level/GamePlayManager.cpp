@@ -1,0 +1,185 @@
+#include "game/level/GamePlayManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "game/core/Config.h"
+#include "game/core/DataFunctions.h"
+#include "game/core/GlobalVariables.h"
+#include "game/fighters/CharacterControl.h"
+#include "game/fighters/EnemyControl.h"
+#include "game/fighters/PlayerControl.h"
+#include "game/fighters/Weapons.h"
+#include "game/level/CamFollow.h"
+#include "game/level/CamShake.h"
+#include "game/level/CamSlowMotionDelay.h"
+#include "game/level/LevelDesignScript.h"
+#include "game/level/Orange.h"
+#include "game/menus/GiveMeTheMusic.h"
+#include "game/menus/MakeNoise.h"
+#include "game/menus/SoundMusicManager.h"
+
+namespace game {
+
+RUMBLE_REGISTER_COMPONENT(GamePlayManager);
+
+void GamePlayManager::Reflect(engine::FieldList<GamePlayManager>& f) {
+    using G = GamePlayManager;
+    f.Add("_playerPrefab", &G::_playerPrefab).Add("_playersPrefabList", &G::_playersPrefabList);
+    f.Add("_currentLevel", &G::_currentLevel).Add("_currentMapId", &G::_currentMapId).Add("_playerControl", &G::_playerControl);
+    f.Add("_activeEnemies", &G::_activeEnemies).Add("_allWeapons", &G::_allWeapons).Add("_availableWeapons", &G::_availableWeapons);
+    f.Add("_oranges", &G::_oranges).Add("_currentWaveInd", &G::_currentWaveInd).Add("_gameOver", &G::_gameOver);
+    f.Add("_levelCompleted", &G::_levelCompleted).Add("_levelCompletePercent", &G::_levelCompletePercent);
+    f.Add("_allEnemieCount", &G::_allEnemieCount).Add("_currentEnemieCount", &G::_currentEnemieCount);
+    f.Add("_totalOranges", &G::_totalOranges).Add("_levelOrangeCount", &G::_levelOrangeCount);
+    f.Add("_collectedOranges", &G::_collectedOranges).Add("_levelDesignScript", &G::_levelDesignScript);
+    f.Add("_camFollow", &G::_camFollow).Add("_camShake", &G::_camShake).Add("_camSlowMotionDelay", &G::_camSlowMotionDelay);
+    f.Add("_giveMeTheMusic", &G::_giveMeTheMusic).Add("_makeNoise", &G::_makeNoise);
+    f.Add("_up", &G::_up).Add("_down", &G::_down).Add("_left", &G::_left).Add("_right", &G::_right);
+    f.Add("_bossInTheScene", &G::_bossInTheScene).Add("_randomSpawnOffset", &G::_randomSpawnOffset);
+    f.Add("_spawnSameTime", &G::_spawnSameTime).Add("_spawnLeft", &G::_spawnLeft);
+    f.Add("_clampCharacterPositions", &G::_clampCharacterPositions).Add("_bananaTransform", &G::_bananaTransform);
+    f.Add("maxStarNum", &G::maxStarNum).Add("currentStarNum", &G::currentStarNum);
+    f.Add("indexShowFreeRevivalTime", &G::indexShowFreeRevivalTime).Add("isOnlineMode", &G::isOnlineMode);
+    f.Add("onlineModeEnemyList", &G::onlineModeEnemyList).Add("currentEnemyInfo_OnlineMode", &G::currentEnemyInfo_OnlineMode);
+    f.Add("isCanDoVibration", &G::isCanDoVibration).Add("handleDelayTime", &G::handleDelayTime);
+}
+
+void GamePlayManager::Awake() {
+    currentStarNum = maxStarNum;
+    isOnlineMode = GlobalVariables::isOnlineMode;
+    engine::Time::targetFrameRate = 60;
+    engine::Time::timeScale = 1.0f;
+    _gameOver = _levelCompleted = _bossInTheScene = _clampCharacterPositions = false;
+    FindSceneParts();
+}
+
+void GamePlayManager::FindSceneParts() {
+    if (!_makeNoise) _makeNoise = GetComponent<MakeNoise>();
+    if (!_giveMeTheMusic) _giveMeTheMusic = GetComponent<GiveMeTheMusic>();
+    if (!_camFollow) _camFollow = engine::GameObject::FindObjectOfType<CamFollow>();
+    if (!_camShake) _camShake = engine::GameObject::FindObjectOfType<CamShake>();
+    if (!_camSlowMotionDelay) _camSlowMotionDelay = engine::GameObject::FindObjectOfType<CamSlowMotionDelay>();
+    if (!_levelDesignScript) _levelDesignScript = engine::GameObject::FindObjectOfType<LevelDesignScript>();
+}
+
+// ---------------------------------------------------------------- deaths
+
+void GamePlayManager::DropOranges(EnemyControl& enemy) {
+    glm::vec3 at = enemy.transform().position();
+    for (int value : enemy._orangeCounts) {
+        if (_oranges.empty()) break;  // a short pool loses the rest of the values
+        Orange* o = _oranges.front().get();
+        _oranges.erase(_oranges.begin());
+        if (!o) continue;
+        o->_orangeCount = value;
+        o->Spawn(at);
+    }
+}
+
+void GamePlayManager::EnemyDie(EnemyControl* enemy) {
+    if (!enemy) return;
+    if (isOnlineMode) {
+        if (_camFollow) _camFollow->Reset();
+        if (_camSlowMotionDelay) _camSlowMotionDelay->StartSlowMotionDelay(1.5f);
+        auto& l = onlineModeEnemyList;
+        l.erase(std::remove_if(l.begin(), l.end(), [enemy](const auto& r) { return r.get() == enemy; }), l.end());
+        return;
+    }
+    DropOranges(*enemy);
+    _currentEnemieCount = std::max(0, _currentEnemieCount - 1);
+    if (_allEnemieCount > 0)
+        _levelCompletePercent = (1.0f - static_cast<float>(_currentEnemieCount) / static_cast<float>(_allEnemieCount)) * 100.0f;
+    auto drop = [enemy](std::vector<engine::Ref<EnemyControl>>& l) {
+        l.erase(std::remove_if(l.begin(), l.end(), [enemy](const auto& r) { return !r || r.get() == enemy; }), l.end());
+    };
+    drop(_activeEnemies);
+    if (_levelDesignScript && _currentWaveInd >= 0 && _currentWaveInd < static_cast<int>(_levelDesignScript->_waves.size()))
+        drop(_levelDesignScript->_waves[static_cast<size_t>(_currentWaveInd)]._stillEnemies);
+}
+
+void GamePlayManager::PlayerDie() {
+    if (isOnlineMode) {
+        if (_camFollow) _camFollow->Reset();
+        if (_camSlowMotionDelay) _camSlowMotionDelay->StartSlowMotionDelay(1.5f);
+        if (!onlineModeEnemyList.empty()) onlineModeEnemyList.erase(onlineModeEnemyList.begin());
+        return;
+    }
+    if (indexShowFreeRevivalTime > 0) {
+        --indexShowFreeRevivalTime;
+        if (_camFollow) _camFollow->Reset();
+        if (_camSlowMotionDelay) _camSlowMotionDelay->StartSlowMotionDelay(1.5f);
+        return;
+    }
+    _gameOver = true;
+    if (_camFollow) _camFollow->Reset();
+    CancelInvoke("GameOver");
+    // The saved balance must include what was collected, whatever the results window does next.
+    Invoke("GameOver", 2.5f, [this] { DataFunctions::SaveData(DataFunctions::KeyOrangeCount(), _totalOranges); });
+}
+
+// ---------------------------------------------------------------- stars and vibration
+
+void GamePlayManager::GameStarNumChanged(float addOrReduce) {
+    if (isOnlineMode) return;
+    float n = std::clamp(currentStarNum + addOrReduce, 0.0f, maxStarNum);
+    if (n != currentStarNum) currentStarNum = n;
+}
+
+float GamePlayManager::MathRound(float value, int digits) {
+    float p = std::pow(10.0f, static_cast<float>(digits));
+    return std::floor(value * p + 0.5f) / p;
+}
+
+bool GamePlayManager::GetHandleCanDoVibration() const {
+    return DataFunctions::GetIntData(DataFunctions::KeyVibration()) == 0;
+}
+
+void GamePlayManager::MobileHandleVibration() {
+    if (!GetHandleCanDoVibration() || !isCanDoVibration) return;
+    isCanDoVibration = false;
+    StartCoroutine(DelayTimeCallback(handleDelayTime, [this] { isCanDoVibration = true; }));
+    ++vibrationPulses;
+}
+
+engine::Routine GamePlayManager::DelayTimeCallback(float time, std::function<void()> action) {
+    co_await engine::WaitRealtime(time);
+    action();
+}
+
+// ---------------------------------------------------------------- pickups
+
+void GamePlayManager::PickOrange(Orange* orange) {
+    if (!orange) return;
+    _oranges.erase(std::remove_if(_oranges.begin(), _oranges.end(), [orange](const auto& r) { return r.get() == orange; }),
+                   _oranges.end());
+    _collectedOranges += orange->_orangeCount;
+    _totalOranges += orange->_orangeCount;
+    if (_makeNoise) _makeNoise->PlaySFX("Pick");
+    MobileHandleVibration();
+}
+
+void GamePlayManager::BananaSpawned(engine::GameObject* banana) { _bananaTransform.emplace_back(banana); }
+
+void GamePlayManager::RemoveBanana(engine::GameObject* banana) {
+    auto& l = _bananaTransform;
+    l.erase(std::remove_if(l.begin(), l.end(), [banana](const auto& r) { return !r || r.get() == banana; }), l.end());
+}
+
+void GamePlayManager::PickBanana(float percent, engine::GameObject* banana) {
+    CharacterControl* hero = _playerControl ? _playerControl->GetComponent<CharacterControl>() : nullptr;
+    if (hero) hero->SetHealth(hero->_maximumHealth * percent / 100.0f);
+    if (SoundMusicManager::instance) SoundMusicManager::instance->PlaySound_InGame(4);
+    RemoveBanana(banana);
+}
+
+void GamePlayManager::EnemyPickedBanana(EnemyControl* enemy, float, engine::GameObject* banana) {
+    CharacterControl* c = enemy ? enemy->GetComponent<CharacterControl>() : nullptr;
+    if (c) c->SetHealth(c->_maximumHealth * 0.25f);
+    if (_makeNoise) _makeNoise->PlaySFX("Pick");
+    RemoveBanana(banana);
+}
+
+}  // namespace game

@@ -1,0 +1,102 @@
+#pragma once
+// The battle director. This part carries what fighters, weapons, props and pickups read and
+// call: the weapon lists, the orange pool, the field's bounds and flags, the star rating,
+// vibration and the deaths of the hero and the enemies.
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Prefab.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/Resources.h"
+
+namespace game {
+
+class CamFollow;
+class CamShake;
+class CamSlowMotionDelay;
+class EnemyControl;
+class GiveMeTheMusic;
+class LevelDesignScript;
+class MakeNoise;
+class Orange;
+class PlayerControl;
+class Weapons;
+
+class GamePlayManager : public engine::Component {
+    RUMBLE_COMPONENT(GamePlayManager)
+public:
+    engine::Asset<engine::Prefab> _playerPrefab;
+    std::vector<engine::Asset<engine::Prefab>> _playersPrefabList;
+    int _currentLevel = 0;
+    int _currentMapId = 0;
+    engine::Ref<PlayerControl> _playerControl;
+    std::vector<engine::Ref<EnemyControl>> _activeEnemies;
+    std::vector<engine::Ref<Weapons>> _allWeapons;
+    std::vector<engine::Ref<Weapons>> _availableWeapons;
+    std::vector<engine::Ref<Orange>> _oranges;
+    int _currentWaveInd = 0;
+    bool _gameOver = false;
+    bool _levelCompleted = false;
+    float _levelCompletePercent = 0.0f;
+    int _allEnemieCount = 0;
+    int _currentEnemieCount = 0;
+    int _totalOranges = 0;
+    int _levelOrangeCount = 0;
+    int _collectedOranges = 0;
+    engine::Ref<LevelDesignScript> _levelDesignScript;
+    engine::Ref<CamFollow> _camFollow;
+    engine::Ref<CamShake> _camShake;
+    engine::Ref<CamSlowMotionDelay> _camSlowMotionDelay;
+    engine::Ref<engine::Component> _colorEffectScript;  ///< the vignette (comes with the level's screen effects)
+    engine::Ref<GiveMeTheMusic> _giveMeTheMusic;
+    engine::Ref<MakeNoise> _makeNoise;
+    float _up = 0.0f;
+    float _down = 0.0f;
+    float _left = 0.0f;
+    float _right = 0.0f;
+    bool _bossInTheScene = false;
+    glm::vec2 _randomSpawnOffset{0.0f};
+    bool _spawnSameTime = false;
+    bool _spawnLeft = false;
+    bool _clampCharacterPositions = false;
+    std::vector<engine::Ref<engine::GameObject>> _bananaTransform;
+    float maxStarNum = 3.0f;
+    float currentStarNum = 3.0f;
+    int indexShowFreeRevivalTime = 2;
+    bool isOnlineMode = false;
+    std::vector<engine::Ref<EnemyControl>> onlineModeEnemyList;
+    engine::Ref<EnemyControl> currentEnemyInfo_OnlineMode;
+    bool isCanDoVibration = true;
+    float handleDelayTime = 0.1f;
+
+    static void Reflect(engine::FieldList<GamePlayManager>& f);
+
+    void Awake() override;
+
+    /// Finds the players on this object and the camera pieces in the scene.
+    void FindSceneParts();
+
+    void EnemyDie(EnemyControl* enemy);
+    void PlayerDie();
+    void GameStarNumChanged(float addOrReduce);
+    static float MathRound(float value, int digits);
+    void MobileHandleVibration();
+    bool GetHandleCanDoVibration() const;
+    engine::Routine DelayTimeCallback(float time, std::function<void()> action);
+    void PickOrange(Orange* orange);
+    void BananaSpawned(engine::GameObject* banana);
+    void PickBanana(float percent, engine::GameObject* banana);
+    void EnemyPickedBanana(EnemyControl* enemy, float percent, engine::GameObject* banana);
+    void UnlockLeftRightCalculate() { _clampCharacterPositions = true; }
+
+    /// Heavy-impact pulses asked of the haptics so far (the phone's vibrator, a pad's rumble).
+    int vibrationPulses = 0;
+
+private:
+    void DropOranges(EnemyControl& enemy);
+    void RemoveBanana(engine::GameObject* banana);
+};
+
+}  // namespace game
