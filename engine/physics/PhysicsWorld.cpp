@@ -1,0 +1,596 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+namespace {
+
+constinit bool g_alive = false;
+constinit uint64_t g_serial = 0;
+
+constexpr float kFriction = 0.6f;
+constexpr float kPoseEpsilon = 1e-5f;
+const glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
+
+BodyProxy* ProxyOf(const btCollisionObject* o) { return o ? static_cast<BodyProxy*>(o->getUserPointer()) : nullptr; }
+
+// Pairs that never interact: triggers, two bodies that nothing moves, and a body carried in
+// another's hierarchy (a weapon in a hand) with its carrier.
+bool ShouldPair(const BodyProxy& a, const BodyProxy& b) {
+    if (a.trigger || b.trigger) return false;
+    if (!a.dynamic && !b.dynamic) return false;
+    if (a.root == b.root && (a.driver->IsChildOf(b.driver) || b.driver->IsChildOf(a.driver))) return false;
+    return true;
+}
+
+class LayerFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        const BodyProxy* a = ProxyOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const BodyProxy* b = ProxyOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b) return true;
+        return ShouldPair(*a, *b);
+    }
+};
+
+bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(kPoseEpsilon))); }
+bool Near(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) >= 1.0f - kPoseEpsilon; }
+
+}  // namespace
+
+uint64_t NextPhysicsSerial() { return ++g_serial; }
+
+Collider* BodyProxy::ColliderAt(int childIndex) const {
+    if (children.size() == 1) return children[0].collider;
+    if (childIndex < 0 || childIndex >= static_cast<int>(children.size())) return nullptr;
+    return children[static_cast<size_t>(childIndex)].collider;
+}
+
+// ------------------------------------------------------------------ lifetime
+
+PhysicsWorld& PhysicsWorld::Get() {
+    static PhysicsWorld world;
+    return world;
+}
+
+bool PhysicsWorld::Alive() { return g_alive; }
+
+PhysicsWorld::PhysicsWorld() {
+    CreateBullet();
+    _matrix.fill(Physics::AllLayers);
+    LoadMatrix("Physics/CollisionMatrix");
+    g_alive = true;
+    FrameLoop::AddSubsystem(this);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Process exit: components that die after us must not call back in.
+    g_alive = false;
+    for (auto& p : _proxies) {
+        DetachColliders(*p);
+        if (p->rigidbody) p->rigidbody->_proxy = nullptr;
+        RemoveFromWorld(*p);
+    }
+    _proxies.clear();
+    for (Collider* c : _colliders) c->_registered = false;
+    for (Rigidbody* rb : _rigidbodies) rb->_registered = false;
+    DestroyBullet();
+}
+
+void PhysicsWorld::CreateBullet() {
+    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+    _broadphase = std::make_unique<btDbvtBroadphase>();
+    _filter = std::make_unique<LayerFilter>();
+    _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
+    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(), _config.get());
+    // Bodies that rest keep their boxes; whatever moves them updates the box itself.
+    _world->setForceUpdateAllAabbs(false);
+    _appliedGravity = Physics::gravity;
+    _world->setGravity(ToBt(_appliedGravity));
+}
+
+void PhysicsWorld::DestroyBullet() {
+    _world.reset();
+    _solver.reset();
+    _broadphase.reset();
+    _filter.reset();
+    _dispatcher.reset();
+    _config.reset();
+}
+
+void PhysicsWorld::OnReset() {
+    for (auto& p : _proxies) {
+        DetachColliders(*p);
+        if (p->rigidbody) p->rigidbody->_proxy = nullptr;
+        RemoveFromWorld(*p);
+    }
+    _proxies.clear();
+    _contacts.clear();
+    DestroyBullet();
+    Physics::gravity = kDefaultGravity;
+    CreateBullet();
+    _matrix.fill(Physics::AllLayers);
+    LoadMatrix("Physics/CollisionMatrix");
+    for (Rigidbody* rb : _rigidbodies) {
+        rb->_force = rb->_torque = glm::vec3(0.0f);
+        rb->_live = false;
+    }
+    for (Collider* c : _colliders) c->_live = false;
+    _structureDirty = true;
+}
+
+void PhysicsWorld::OnSceneUnload(Scene& scene) {
+    // The scene's objects are about to go: forget their contacts without exit events.
+    for (auto it = _contacts.begin(); it != _contacts.end();) {
+        const Collider* a = it->second.a.get();
+        const Collider* b = it->second.b.get();
+        const bool gone = !a || !b || a->gameObject().scene() == &scene || b->gameObject().scene() == &scene;
+        it = gone ? _contacts.erase(it) : std::next(it);
+    }
+}
+
+// ------------------------------------------------------------------ registration
+
+void PhysicsWorld::Register(Collider* c) {
+    if (c->_registered) return;
+    c->_registered = true;
+    _colliders.push_back(c);
+    _structureDirty = true;
+}
+
+void PhysicsWorld::Unregister(Collider* c) {
+    if (!c->_registered) return;
+    c->_registered = false;
+    std::erase(_colliders, c);
+    if (c->_proxy) DropProxy(c->_proxy);
+    for (auto it = _contacts.begin(); it != _contacts.end();)
+        it = (it->first.a == c->_serial || it->first.b == c->_serial) ? _contacts.erase(it) : std::next(it);
+    _structureDirty = true;
+}
+
+void PhysicsWorld::Register(Rigidbody* rb) {
+    if (rb->_registered) return;
+    rb->_registered = true;
+    _rigidbodies.push_back(rb);
+    _structureDirty = true;
+}
+
+void PhysicsWorld::Unregister(Rigidbody* rb) {
+    if (!rb->_registered) return;
+    rb->_registered = false;
+    std::erase(_rigidbodies, rb);
+    if (rb->_proxy) DropProxy(rb->_proxy);
+    _structureDirty = true;
+}
+
+void PhysicsWorld::ColliderShapeChanged(Collider* c) {
+    if (c->_proxy) c->_proxy->shapeDirty = true;
+    _structureDirty = true;
+}
+
+void PhysicsWorld::RigidbodyChanged(Rigidbody* rb, bool rebuild) {
+    BodyProxy* p = rb->_proxy;
+    if (!p) return;  // taken up when the body is made
+    if (rebuild) {
+        std::vector<Collider*> colliders;
+        for (auto& ch : p->children) colliders.push_back(ch.collider);
+        rb->_velocity = rb->_angularVelocity = glm::vec3(0.0f);
+        BuildProxy(*p, colliders, false);
+    } else if (p->dynamic) {
+        ConfigureBody(*p, true);
+    }
+}
+
+// ------------------------------------------------------------------ structure
+
+Rigidbody* PhysicsWorld::FindOwner(Collider* c) const {
+    for (Transform* t = &c->transform(); t; t = t->parent())
+        for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
+            if (rb->_registered && rb->_live) return rb;
+    return nullptr;
+}
+
+BodyProxy* PhysicsWorld::FindProxy(uint64_t serial) const {
+    for (const auto& p : _proxies)
+        if (p->serial == serial) return p.get();
+    return nullptr;
+}
+
+void PhysicsWorld::Rebuild() {
+    _structureDirty = false;
+    struct Want {
+        Rigidbody* rb = nullptr;
+        std::vector<Collider*> colliders;
+    };
+    // Keyed by serial, never by address: Bullet sees bodies in the same order on every run.
+    std::map<uint64_t, Want> want;
+    for (Rigidbody* rb : _rigidbodies) {
+        rb->_live = rb->isActiveAndEnabled();
+        if (rb->_live) want[rb->_serial].rb = rb;
+    }
+    for (Collider* c : _colliders) {
+        c->_live = c->isActiveAndEnabled();
+        if (!c->_live) continue;
+        Rigidbody* owner = c->isTrigger() ? nullptr : FindOwner(c);
+        if (owner)
+            want[owner->_serial].colliders.push_back(c);
+        else
+            want[c->_serial].colliders.push_back(c);
+    }
+    for (auto& [serial, w] : want)
+        std::sort(w.colliders.begin(), w.colliders.end(), [](Collider* x, Collider* y) { return x->serial() < y->serial(); });
+
+    for (size_t i = 0; i < _proxies.size();) {
+        BodyProxy& p = *_proxies[i];
+        auto it = want.find(p.serial);
+        if (it == want.end() || it->second.rb != p.rigidbody) {
+            DropProxy(&p);  // erases _proxies[i]
+            continue;
+        }
+        bool same = !p.shapeDirty && p.children.size() == it->second.colliders.size();
+        for (size_t k = 0; same && k < p.children.size(); ++k) same = p.children[k].collider == it->second.colliders[k];
+        if (p.rigidbody && p.kinematic != p.rigidbody->_isKinematic) same = false;
+        if (!same) BuildProxy(p, it->second.colliders, true);
+        want.erase(it);
+        ++i;
+    }
+    for (auto& [serial, w] : want) {
+        auto p = std::make_unique<BodyProxy>();
+        p->serial = serial;
+        p->rigidbody = w.rb;
+        BodyProxy& ref = *p;
+        _proxies.push_back(std::move(p));
+        BuildProxy(ref, w.colliders, true);
+    }
+}
+
+void PhysicsWorld::DetachColliders(BodyProxy& p) {
+    for (auto& ch : p.children)
+        if (ch.collider && ch.collider->_proxy == &p) {
+            ch.collider->_proxy = nullptr;
+            ch.collider->_childIndex = -1;
+        }
+}
+
+void PhysicsWorld::DropProxy(BodyProxy* p) {
+    if (p->rigidbody && p->body && p->dynamic) {
+        p->rigidbody->_velocity = ToGlm(p->body->getLinearVelocity());
+        p->rigidbody->_angularVelocity = ToGlm(p->body->getAngularVelocity());
+    }
+    if (p->rigidbody) p->rigidbody->_proxy = nullptr;
+    DetachColliders(*p);
+    RemoveFromWorld(*p);
+    auto it = std::find_if(_proxies.begin(), _proxies.end(), [p](auto& x) { return x.get() == p; });
+    if (it != _proxies.end()) _proxies.erase(it);
+    _structureDirty = true;
+}
+
+void PhysicsWorld::TakeChildPose(const BodyProxy& p, ProxyChild& ch) const {
+    const Transform& d = *p.driver;
+    const Transform& ct = ch.collider->transform();
+    const glm::quat inv = glm::inverse(d.rotation());
+    ch.position = inv * (ct.TransformPoint(ch.collider->center()) - d.position());
+    ch.rotation = glm::normalize(inv * ct.rotation());
+    ch.scale = glm::abs(ct.lossyScale());
+    ch.version = ct.version();
+    ch.parent = ct.parent();
+}
+
+void PhysicsWorld::BuildShapes(BodyProxy& p) {
+    p.compound.reset();
+    p.emptyShape.reset();
+    p.hasDescendantColliders = false;
+    float volume = 0.0f;
+    glm::vec3 weighted(0.0f);
+    for (auto& ch : p.children) {
+        ch.shape = ch.collider->CreateShape(ch.scale);
+        const float v = std::max(ch.collider->Volume(ch.scale), 1e-9f);
+        weighted += ch.position * v;
+        volume += v;
+        if (&ch.collider->transform() != p.driver) p.hasDescendantColliders = true;
+    }
+    p.com = glm::vec3(0.0f);
+    p.comRotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    if (p.children.size() == 1) {
+        // One shape: the body sits on it, so no compound is needed.
+        p.com = p.children[0].position;
+        p.comRotation = p.children[0].rotation;
+        return;
+    }
+    if (p.children.empty()) {
+        p.emptyShape = std::make_unique<btEmptyShape>();
+        return;
+    }
+    if (p.rigidbody) p.com = weighted / volume;
+    p.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(p.children.size()));
+    for (auto& ch : p.children) {
+        btTransform local(ToBt(ch.rotation), ToBt(ch.position - p.com));
+        p.compound->addChildShape(local, ch.shape.get());
+    }
+}
+
+btTransform PhysicsWorld::BodyTransformFromDriver(const BodyProxy& p) const {
+    const glm::quat r = p.driver->rotation();
+    return btTransform(ToBt(glm::normalize(r * p.comRotation)), ToBt(p.driver->position() + r * p.com));
+}
+
+void PhysicsWorld::BuildProxy(BodyProxy& p, const std::vector<Collider*>& colliders, bool keepMotion) {
+    Rigidbody* rb = p.rigidbody;
+    if (rb && p.body && p.dynamic && keepMotion) {
+        rb->_velocity = ToGlm(p.body->getLinearVelocity());
+        rb->_angularVelocity = ToGlm(p.body->getAngularVelocity());
+    }
+    if (rb && !keepMotion) rb->_velocity = rb->_angularVelocity = glm::vec3(0.0f);
+    RemoveFromWorld(p);
+    DetachColliders(p);
+    p.body.reset();
+    p.children.clear();
+    p.compound.reset();
+
+    p.driver = rb ? &rb->transform() : &colliders.front()->transform();
+    p.root = p.driver->root();
+    p.driverParent = p.driver->parent();
+    p.layer = p.driver->gameObject().layer & 31;
+    p.trigger = !rb && colliders.front()->isTrigger();
+    p.kinematic = rb && rb->_isKinematic;
+    p.dynamic = rb && !rb->_isKinematic;
+    p.children.resize(colliders.size());
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        ProxyChild& ch = p.children[i];
+        ch.collider = colliders[i];
+        TakeChildPose(p, ch);
+        ch.collider->_proxy = &p;
+        ch.collider->_childIndex = static_cast<int>(i);
+    }
+    BuildShapes(p);
+
+    btCollisionShape* shape = p.compound ? p.compound.get()
+                              : p.emptyShape ? p.emptyShape.get()
+                                             : p.children[0].shape.get();
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape, btVector3(0, 0, 0));
+    info.m_friction = kFriction;
+    info.m_restitution = 0.0f;
+    info.m_startWorldTransform = BodyTransformFromDriver(p);
+    p.body = std::make_unique<btRigidBody>(info);
+    p.body->setUserPointer(&p);
+    ConfigureBody(p, false);
+    if (p.dynamic) {
+        p.body->setLinearVelocity(ToBt(rb->_velocity));
+        p.body->setAngularVelocity(ToBt(rb->_angularVelocity));
+    }
+    p.driverVersion = p.driver->version();
+    p.driverScale = p.driver->lossyScale();
+    p.shapeDirty = false;
+    if (rb) rb->_proxy = &p;
+    AddToWorld(p);
+}
+
+void PhysicsWorld::ConfigureBody(BodyProxy& p, bool inWorld) {
+    btRigidBody& b = *p.body;
+    int flags = b.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT |
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (p.dynamic) {
+        const Rigidbody& rb = *p.rigidbody;
+        const float mass = std::max(rb._mass, 1e-4f);
+        btVector3 inertia(mass * 0.1f, mass * 0.1f, mass * 0.1f);  // a body without colliders
+        if (!p.emptyShape) b.getCollisionShape()->calculateLocalInertia(mass, inertia);
+        b.setMassProps(mass, inertia);
+        const uint32_t bits = rb.constraints();
+        b.setLinearFactor(btVector3(bits & FreezePositionX ? 0 : 1, bits & FreezePositionY ? 0 : 1, bits & FreezePositionZ ? 0 : 1));
+        b.setAngularFactor(btVector3(bits & FreezeRotationX ? 0 : 1, bits & FreezeRotationY ? 0 : 1, bits & FreezeRotationZ ? 0 : 1));
+        if (rb._useGravity) {
+            b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            b.setGravity(ToBt(_appliedGravity));
+        } else {
+            b.setFlags(b.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            b.setGravity(btVector3(0, 0, 0));
+        }
+        b.updateInertiaTensor();
+        // Thrown weapons and pickups are small and fast: sweep them so they cannot tunnel.
+        btVector3 lo, hi;
+        b.getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 ext = hi - lo;
+        const float smallest = std::max(0.01f, std::min({ext.x(), ext.y(), ext.z()}));
+        b.setCcdMotionThreshold(smallest * 0.5f);
+        b.setCcdSweptSphereRadius(smallest * 0.4f);
+        if (b.getActivationState() == DISABLE_DEACTIVATION) b.forceActivationState(ACTIVE_TAG);
+        if (inWorld) b.activate(true);
+    } else if (p.kinematic) {
+        b.setMassProps(0.0f, btVector3(0, 0, 0));
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        b.forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        b.setMassProps(0.0f, btVector3(0, 0, 0));
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    b.setCollisionFlags(flags);
+}
+
+void PhysicsWorld::AddToWorld(BodyProxy& p) {
+    if (!p.body || p.body->isInWorld()) return;
+    const int group = static_cast<int>(1u << p.layer);
+    const int mask = p.trigger ? 0 : static_cast<int>(LayerMaskFor(p.layer));
+    _world->addRigidBody(p.body.get(), group, mask);
+}
+
+void PhysicsWorld::RemoveFromWorld(BodyProxy& p) {
+    if (!p.body || !p.body->isInWorld() || !_world) return;
+    WakeTouching(p.body.get());
+    _world->removeRigidBody(p.body.get());
+}
+
+void PhysicsWorld::WakeTouching(btCollisionObject* obj) {
+    const int n = _dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == obj ? m->getBody1() : m->getBody1() == obj ? m->getBody0() : nullptr;
+        if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
+void PhysicsWorld::RefreshFilters() {
+    for (auto& p : _proxies) {
+        RemoveFromWorld(*p);
+        AddToWorld(*p);
+    }
+}
+
+// ------------------------------------------------------------------ keeping in step
+
+bool PhysicsWorld::ChildPosesChanged(BodyProxy& p) const {
+    for (auto& ch : p.children) {
+        const Transform& ct = ch.collider->transform();
+        if (&ct == p.driver || ct.version() == ch.version) continue;
+        ProxyChild fresh;
+        fresh.collider = ch.collider;
+        TakeChildPose(p, fresh);
+        if (!Near(fresh.position, ch.position) || !Near(fresh.rotation, ch.rotation) || !Near(fresh.scale, ch.scale))
+            return true;
+        ch.version = fresh.version;
+    }
+    return false;
+}
+
+void PhysicsWorld::SyncPose(BodyProxy& p) {
+    Transform& d = *p.driver;
+    const int layer = d.gameObject().layer & 31;
+    if (layer != p.layer) {
+        RemoveFromWorld(p);
+        p.layer = layer;
+        AddToWorld(p);
+    }
+    const bool moved = d.version() != p.driverVersion;
+    const bool childMoved = p.hasDescendantColliders && ChildPosesChanged(p);
+    if (!moved && !childMoved) return;
+    if (childMoved || !Near(d.lossyScale(), p.driverScale)) {
+        std::vector<Collider*> colliders;
+        for (auto& ch : p.children) colliders.push_back(ch.collider);
+        BuildProxy(p, colliders, true);
+        return;
+    }
+    const btTransform t = BodyTransformFromDriver(p);
+    btRigidBody& b = *p.body;
+    b.setWorldTransform(t);
+    if (p.dynamic) {
+        b.setInterpolationWorldTransform(t);
+        b.activate(true);
+    } else if (!p.kinematic) {
+        // Kinematic bodies keep last step's pose as the interpolation start: Bullet derives
+        // their velocity from the difference. Static ones just jump.
+        b.setInterpolationWorldTransform(t);
+        WakeTouching(&b);
+    }
+    if (b.isInWorld()) _world->updateSingleAabb(&b);
+    p.driverVersion = d.version();
+}
+
+void PhysicsWorld::Sync() {
+    if (_stepping) return;
+    for (Rigidbody* rb : _rigidbodies)
+        if (rb->_live != rb->isActiveAndEnabled()) _structureDirty = true;
+    for (Collider* c : _colliders)
+        if (c->_live != c->isActiveAndEnabled()) _structureDirty = true;
+    for (auto& p : _proxies) {
+        if (p->driver->parent() != p->driverParent) {
+            p->shapeDirty = true;
+            _structureDirty = true;
+        }
+        for (auto& ch : p->children)
+            if (ch.collider->transform().parent() != ch.parent) {
+                p->shapeDirty = true;
+                _structureDirty = true;
+            }
+    }
+    if (_structureDirty) Rebuild();
+    for (size_t i = 0; i < _proxies.size(); ++i) SyncPose(*_proxies[i]);
+    if (Physics::gravity != _appliedGravity) {
+        _appliedGravity = Physics::gravity;
+        _world->setGravity(ToBt(_appliedGravity));
+    }
+}
+
+void PhysicsWorld::ApplyPendingForces(BodyProxy& p, float dt) {
+    Rigidbody& rb = *p.rigidbody;
+    btRigidBody& b = *p.body;
+    if (rb._force != glm::vec3(0.0f)) {
+        b.applyCentralForce(ToBt(rb._force));
+        b.activate(true);
+    }
+    if (rb._torque != glm::vec3(0.0f)) {
+        // Integrate the torque here rather than in Bullet, so the spin limit sees the result.
+        const btVector3 dw = b.getInvInertiaTensorWorld() * (ToBt(rb._torque) * b.getAngularFactor()) * dt;
+        b.setAngularVelocity(b.getAngularVelocity() + dw);
+        b.activate(true);
+    }
+}
+
+void PhysicsWorld::WriteBack(BodyProxy& p) {
+    btRigidBody& b = *p.body;
+    if (!b.isActive()) return;  // asleep: nothing moved
+    const btTransform& t = b.getWorldTransform();
+    Transform& d = *p.driver;
+    if ((p.rigidbody->constraints() & FreezeRotation) == FreezeRotation) {
+        d.SetPosition(ToGlm(t.getOrigin()) - d.rotation() * p.com);
+    } else {
+        const glm::quat rot = glm::normalize(ToGlm(t.getRotation()) * glm::inverse(p.comRotation));
+        d.SetPositionAndRotation(ToGlm(t.getOrigin()) - rot * p.com, rot);
+    }
+    p.driverVersion = d.version();
+}
+
+void PhysicsWorld::OnFixedStep() { Step(Time::fixedDeltaTime); }
+
+void PhysicsWorld::Step(float dt) {
+    if (dt <= 0.0f) return;
+    Sync();
+    for (auto& p : _proxies) {
+        if (!p->dynamic) continue;
+        btRigidBody& b = *p->body;
+        const Rigidbody& rb = *p->rigidbody;
+        p->preStepVelocity = ToGlm(b.getLinearVelocity());
+        if (b.isActive()) {
+            if (rb._drag > 0.0f) b.setLinearVelocity(b.getLinearVelocity() * (1.0f / (1.0f + rb._drag * dt)));
+            if (rb._angularDrag > 0.0f)
+                b.setAngularVelocity(b.getAngularVelocity() * (1.0f / (1.0f + rb._angularDrag * dt)));
+        }
+        ApplyPendingForces(*p, dt);
+        const float maxSpin = rb._maxAngularVelocity;
+        const btScalar spin = b.getAngularVelocity().length();
+        if (maxSpin >= 0.0f && spin > maxSpin) b.setAngularVelocity(b.getAngularVelocity() * (maxSpin / spin));
+    }
+    for (Rigidbody* rb : _rigidbodies) rb->_force = rb->_torque = glm::vec3(0.0f);
+
+    _stepping = true;
+    _world->stepSimulation(dt, 0, dt);
+    _stepping = false;
+
+    for (size_t i = 0; i < _proxies.size(); ++i) {
+        BodyProxy& p = *_proxies[i];
+        if (p.dynamic)
+            WriteBack(p);
+        else
+            p.preStepVelocity = p.kinematic ? ToGlm(p.body->getLinearVelocity()) : glm::vec3(0.0f);
+    }
+    std::map<ContactKey, Contact> now;
+    CollectContacts(now);
+    DeliverContacts(now);
+}
+
+}  // namespace engine
