@@ -165,6 +165,8 @@ void AddVoice(Buffer& out, int at, const VoiceShape& v, float amp) {
     Osc glottis;
     OnePole tilt;
     tilt.Set(3200.0f);  // soften the raw saw into something throat-like
+    Svf chest;
+    chest.Set(std::fmax(v.pitchStart, v.pitchPeak) * 1.3f, 0.7f);
     Svf f[3];
     const float q[3] = {6.0f, 9.0f, 12.0f};
     const float gain[3] = {1.0f, 0.55f, 0.28f};
@@ -187,7 +189,8 @@ void AddVoice(Buffer& out, int at, const VoiceShape& v, float amp) {
         pitch *= std::exp2(semis / 12.0f);
         const float voiced = tilt.Low(glottis.Next(Wave::Saw, pitch));
         const float src = voiced + v.breath * noise.Next();
-        float y = 0.0f;
+        chest.Process(voiced);
+        float y = v.chest * chest.low * 2.0f;
         for (int k = 0; k < 3; ++k) {
             f[k].Process(src);
             y += gain[k] * f[k].band * f[k].k * 3.0f;

@@ -114,6 +114,7 @@ struct VoiceShape {
     float rough = 0.0f;     // 0..1 pitch and amplitude jitter (strain, pain)
     float vibratoHz = 0, vibratoDepth = 0;  // depth in semitones
     float drive = 1.5f;     // saturation of the result
+    float chest = 0.7f;     // low, unfiltered part of the buzz: the fundamental a throat carries
     uint32_t seed = 1;
 };
 void AddVoice(Buffer& out, int at, const VoiceShape& shape, float amp);

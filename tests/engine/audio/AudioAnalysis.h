@@ -81,31 +81,42 @@ inline float SpectralCentroid(const std::vector<float>& x, float rate) {
     return den > 0 ? static_cast<float>(num / den) : 0.0f;
 }
 
-/// Fundamental of the loudest 40 ms of a voiced sound, by autocorrelation (60..800 Hz).
+/// Fundamental of the loudest 40 ms of a voiced sound (60..800 Hz), by the YIN method:
+/// the first lag at which the signal nearly repeats, relative to the average mismatch.
 inline float Pitch(const std::vector<float>& x, float rate) {
     const size_t win = static_cast<size_t>(0.04f * rate);
-    if (x.size() < 2 * win) return 0;
-    size_t best = 0;
-    float bestRms = -1;
-    for (size_t at = 0; at + win <= x.size(); at += win / 4) {
+    const int maxLag = static_cast<int>(rate / 60.0f), minLag = static_cast<int>(rate / 800.0f);
+    if (x.size() < win + static_cast<size_t>(maxLag) + 1) return 0;
+    size_t from = 0;
+    float loudest = -1;
+    for (size_t at = 0; at + win + maxLag < x.size(); at += win / 4) {
         const float r = Rms(x, at, at + win);
-        if (r > bestRms) bestRms = r, best = at;
+        if (r > loudest) loudest = r, from = at;
     }
-    const int minLag = static_cast<int>(rate / 800.0f), maxLag = static_cast<int>(rate / 60.0f);
-    std::vector<double> ac(static_cast<size_t>(maxLag + 1), 0.0);
-    for (int lag = minLag; lag <= maxLag; ++lag) {
-        double s = 0, e = 0;
-        for (size_t i = best; i + lag < best + win && i + lag < x.size(); ++i) {
-            s += static_cast<double>(x[i]) * x[i + lag];
-            e += static_cast<double>(x[i]) * x[i] + static_cast<double>(x[i + lag]) * x[i + lag];
+    std::vector<double> d(static_cast<size_t>(maxLag + 1), 0.0);
+    for (int lag = 1; lag <= maxLag; ++lag)
+        for (size_t i = from; i < from + win; ++i) {
+            const double e = static_cast<double>(x[i]) - x[i + lag];
+            d[lag] += e * e;
         }
-        ac[lag] = e > 0 ? 2 * s / e : 0;
+    double running = 0;
+    int best = 0;
+    double bestValue = 1e9;
+    for (int lag = 1; lag <= maxLag; ++lag) {
+        running += d[lag];
+        const double norm = running > 0 ? d[lag] * lag / running : 1.0;
+        if (lag < minLag) continue;
+        if (norm < 0.2) {  // first dip under the threshold: follow it to its bottom
+            while (lag + 1 <= maxLag) {
+                const double next = d[lag + 1] * (lag + 1) / (running + d[lag + 1]);
+                if (next >= norm) break;
+                running += d[++lag];
+            }
+            return rate / static_cast<float>(lag);
+        }
+        if (norm < bestValue) bestValue = norm, best = lag;
     }
-    const double top = *std::max_element(ac.begin() + minLag, ac.end());
-    // The shortest lag close to the best one: guards against picking a multiple of the period.
-    for (int lag = minLag + 1; lag < maxLag; ++lag)
-        if (ac[lag] >= 0.9 * top && ac[lag] >= ac[lag - 1] && ac[lag] >= ac[lag + 1]) return rate / lag;
-    return 0;
+    return best ? rate / static_cast<float>(best) : 0.0f;
 }
 
 /// Level envelope in 10 ms steps, normalised to a peak of 1.

@@ -85,8 +85,9 @@ TEST_F(MixerTest, VolumeZeroIsSilence) {
 }
 
 TEST_F(MixerTest, VolumeScalesTheOutput) {
-    const AudioClipPtr tone = Tone(0.5f, 0.5f);
+    const AudioClipPtr tone = Tone(0.2f, 0.5f);
     const auto full = Record([&] { Audio::PlayOneShot(tone, 1.0f); }, 1, 20);
+    ASSERT_FALSE(Audio::IsMusicPlaying());
     const auto half = Record([&] { Audio::PlayOneShot(tone, 0.5f); }, 1, 20);
     EXPECT_NEAR(Rms(half) / Rms(full), 0.5f, 0.01f);
 }
@@ -282,17 +283,20 @@ TEST_F(MixerTest, PausingHoldsEveryVoiceWhereItIs) {
 }
 
 TEST_F(MixerTest, ManyLoudVoicesAtOnceAreLimitedNotWrapped) {
-    const auto out = Record([] {
-        for (int i = 0; i < 12; ++i) Audio::PlayOneShot(AudioLibrary::Get("HeavyHit"), 1.0f);
+    // Twelve copies of one tone sum to six times full scale.
+    const AudioClipPtr tone = Tone(0.3f, 0.5f);
+    const auto out = Record([&] {
+        for (int i = 0; i < 12; ++i) Audio::PlayOneShot(tone, 1.0f);
     }, 1, 30);
-    const float p = Peak(out);
-    EXPECT_GT(p, 0.8f);
-    EXPECT_LE(p, 1.0f);
-    // A wrapped int16 would flip sign in the middle of the peak; the limiter keeps the body
-    // of the thump one-signed over its first half-cycle.
-    size_t flips = 0;
-    for (size_t i = kFrame + 1; i < kFrame + 60; ++i) flips += (out[i] < 0) != (out[i - 1] < 0);
-    EXPECT_LE(flips, 2u);
+    ASSERT_GE(out.size(), static_cast<size_t>(kFrame + tone->frames()));
+    EXPECT_GT(Peak(out), 0.95f);
+    // Squashed, never wrapped round: the output keeps the tone's sign wherever it is clear.
+    int wrong = 0;
+    for (int i = 0; i < tone->frames(); ++i) {
+        const float t = tone->samples[i];
+        if (std::fabs(t) > 0.05f && (out[kFrame + i] < 0) != (t < 0)) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(MixerTest, ResetStopsEverythingAndForgetsThePlays) {
