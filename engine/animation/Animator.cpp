@@ -59,6 +59,11 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     _behaviours.clear();
 }
 
+const AnimatorController* Animator::runtimeController() const {
+    const_cast<Animator*>(this)->EnsureRuntime();
+    return _controller.get();
+}
+
 void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrideController> overrides) {
     EnsureRuntime();
     if (overrides && overrides->controller() != _controller) {

@@ -54,7 +54,8 @@ public:
     // ---- set-up
     /// Runs another state machine from its default states (parameters start at their defaults).
     void SetController(std::shared_ptr<const AnimatorController> controller);
-    const AnimatorController* runtimeController() const { return _controller.get(); }
+    /// The state machine in use (the `controller` field's unless SetController replaced it).
+    const AnimatorController* runtimeController() const;
     /// Installs a clip table (made for this animator's state machine); null removes it.
     void SetOverrideController(std::shared_ptr<AnimatorOverrideController> overrides);
     AnimatorOverrideController* overrideController() const { return _overrides.get(); }
