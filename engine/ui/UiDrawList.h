@@ -18,13 +18,17 @@ struct UiVertex {
 struct UiDrawCommand {
     std::string image;             ///< ImageLibrary name; "" for untextured (white)
     bool alphaOnlyImage = false;   ///< glyph atlas: the image's alpha masks the vertex colour
+    std::string material;          ///< "" plain; "Grey": the image drawn desaturated (dead portraits)
     int clipX = 0, clipY = 0, clipW = 0, clipH = 0;  ///< scissor in pixels; w = 0: none
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
 };
 
 /// Everything the interface draws this frame, back to front: built by engine/ui, drawn by the
-/// renderer after the 3D scene (and drawn into screenshots the same way).
+/// renderer after the 3D scene (and drawn into screenshots the same way). Built in the UI
+/// subsystem's OnRender (ui::UiSystem::BuildDrawList); the renderer draws it afterwards (its
+/// OnEndOfFrame, or by calling BuildDrawList itself just before drawing). Triangles are not
+/// consistently wound: draw with face culling off, premultiply nothing (straight alpha).
 struct UiDrawList {
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;
@@ -35,6 +39,9 @@ struct UiDrawList {
         indices.clear();
         commands.clear();
     }
+    /// Appends a quad or mesh run; merges into the last command when image, material and clip match.
+    UiDrawCommand& CommandFor(const std::string& image, bool alphaOnly, const std::string& material, int clipX,
+                              int clipY, int clipW, int clipH);
     /// This frame's list (one interface per process).
     static UiDrawList& Current();
 };

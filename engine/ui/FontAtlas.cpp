@@ -1,0 +1,134 @@
+#include "engine/ui/FontAtlas.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/render/Image.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+namespace engine::ui {
+
+namespace {
+
+// Printable ASCII and Latin-1 (accents of player names, the multiplication sign).
+constexpr int kFirstA = 32, kCountA = 95;
+constexpr int kFirstB = 160, kCountB = 96;
+constexpr int kGlyphsPerFont = kCountA + kCountB;
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+int GlyphSlot(char32_t cp) {
+    if (cp >= static_cast<char32_t>(kFirstA) && cp < static_cast<char32_t>(kFirstA + kCountA)) return static_cast<int>(cp) - kFirstA;
+    if (cp >= static_cast<char32_t>(kFirstB) && cp < static_cast<char32_t>(kFirstB + kCountB))
+        return kCountA + static_cast<int>(cp) - kFirstB;
+    return -1;
+}
+
+}  // namespace
+
+struct FontAtlas::Impl {
+    int width = 1024, height = 1024;
+    std::vector<unsigned char> alpha;
+    GlyphInfo glyphs[2][kGlyphsPerFont];
+    std::shared_ptr<Image> published;
+};
+
+FontAtlas& FontAtlas::Get() {
+    static FontAtlas atlas;
+    atlas.Publish();
+    return atlas;
+}
+
+FontAtlas::~FontAtlas() = default;
+
+FontAtlas::FontAtlas() : _impl(std::make_unique<Impl>()) {
+    const std::vector<unsigned char> regular = ReadFile(regularPath);
+    const std::vector<unsigned char> bold = ReadFile(boldPath);
+    if (regular.empty() || bold.empty()) {
+        Log::Error("interface font: cannot read " + (regular.empty() ? regularPath : boldPath) +
+                   " — install the package fonts-dejavu-core (scripts/setup); texts will not be drawn");
+        return;
+    }
+    stbtt_fontinfo info;
+    if (!stbtt_InitFont(&info, regular.data(), stbtt_GetFontOffsetForIndex(regular.data(), 0))) {
+        Log::Error("interface font: " + regularPath + " is not a TrueType font; texts will not be drawn");
+        return;
+    }
+    int asc = 0, desc = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+    const float scale = stbtt_ScaleForPixelHeight(&info, kBaseSize);
+    _ascent = asc * scale;
+    _descent = desc * scale;
+    _lineGap = gap * scale;
+
+    // Grow the atlas until both faces fit.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Impl& im = *_impl;
+        im.alpha.assign(static_cast<size_t>(im.width) * im.height, 0);
+        stbtt_pack_context pack;
+        if (!stbtt_PackBegin(&pack, im.alpha.data(), im.width, im.height, 0, 2, nullptr)) break;
+        bool fitted = true;
+        const std::vector<unsigned char>* faces[2] = {&regular, &bold};
+        stbtt_packedchar packed[2][kGlyphsPerFont];
+        for (int f = 0; f < 2 && fitted; ++f) {
+            stbtt_pack_range ranges[2] = {};
+            ranges[0] = {kBaseSize, kFirstA, nullptr, kCountA, packed[f], 0, 0};
+            ranges[1] = {kBaseSize, kFirstB, nullptr, kCountB, packed[f] + kCountA, 0, 0};
+            fitted = stbtt_PackFontRanges(&pack, faces[f]->data(), 0, ranges, 2) != 0;
+        }
+        stbtt_PackEnd(&pack);
+        if (!fitted) {
+            im.height *= 2;
+            continue;
+        }
+        for (int f = 0; f < 2; ++f)
+            for (int i = 0; i < kGlyphsPerFont; ++i) {
+                const stbtt_packedchar& p = packed[f][i];
+                GlyphInfo& g = im.glyphs[f][i];
+                g.x0 = p.xoff;
+                g.y0 = p.yoff;
+                g.x1 = p.xoff2;
+                g.y1 = p.yoff2;
+                g.advance = p.xadvance;
+                g.uvMin = {static_cast<float>(p.x0) / im.width, static_cast<float>(p.y0) / im.height};
+                g.uvMax = {static_cast<float>(p.x1) / im.width, static_cast<float>(p.y1) / im.height};
+            }
+        _ok = true;
+        break;
+    }
+    if (!_ok) Log::Error("interface font: the glyphs do not fit a 1024 x 4096 atlas; texts will not be drawn");
+}
+
+void FontAtlas::Publish() {
+    if (!_ok) return;
+    // Someone may have cleared the library (tests, a lost context): put the picture back.
+    auto img = ImageLibrary::Get(kImageName);
+    if (img == _impl->published && img->width == _impl->width) return;
+    img->width = _impl->width;
+    img->height = _impl->height;
+    img->rgba.assign(static_cast<size_t>(img->width) * img->height * 4, 255);
+    for (size_t i = 0; i < _impl->alpha.size(); ++i) img->rgba[i * 4 + 3] = _impl->alpha[i];
+    img->filterLinear = true;
+    img->repeat = false;
+    ++img->version;
+    _impl->published = img;
+}
+
+const GlyphInfo& FontAtlas::Glyph(char32_t codepoint, bool bold) const {
+    static const GlyphInfo empty;
+    if (!_ok) return empty;
+    int slot = GlyphSlot(codepoint);
+    if (slot < 0) slot = GlyphSlot(U'?');
+    return _impl->glyphs[bold ? 1 : 0][slot];
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,52 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+namespace engine::ui {
+
+/// One glyph of the atlas at the atlas's base size: its box relative to the pen on the baseline
+/// (pixels, y down as the rasteriser gives them), its advance and its atlas corners (0..1).
+struct GlyphInfo {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    float advance = 0;
+    glm::vec2 uvMin{0.0f}, uvMax{0.0f};
+};
+
+/// The interface font: DejaVu Sans and DejaVu Sans Bold from the system's font folder, rasterised
+/// once into one alpha atlas in ImageLibrary ("UI/FontAtlas", white with coverage in alpha).
+/// Covers printable ASCII and Latin-1; other characters draw as '?'.
+class FontAtlas {
+public:
+    static constexpr const char* kImageName = "UI/FontAtlas";
+    static constexpr float kBaseSize = 64.0f;  ///< pixel height the glyphs are rasterised at
+
+    /// The atlas, built on first use; also puts the picture back into ImageLibrary if it was cleared.
+    static FontAtlas& Get();
+
+    bool ok() const { return _ok; }
+    const GlyphInfo& Glyph(char32_t codepoint, bool bold) const;
+    /// Ascent, descent (negative) and line gap at the base size, pixels.
+    float ascent() const { return _ascent; }
+    float descent() const { return _descent; }
+    float lineGap() const { return _lineGap; }
+    /// Distance between baselines for size 1 (multiply by the font size).
+    float LineHeightPerUnit() const { return (_ascent - _descent + _lineGap) / kBaseSize; }
+
+    /// Folder and files the atlas reads (tests may point it elsewhere before first use).
+    static inline std::string regularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static inline std::string boldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+public:
+    ~FontAtlas();
+
+private:
+    FontAtlas();
+    void Publish();
+    bool _ok = false;
+    float _ascent = 0, _descent = 0, _lineGap = 0;
+    struct Impl;
+    std::unique_ptr<Impl> _impl;
+};
+
+}  // namespace engine::ui
