@@ -1,0 +1,441 @@
+#include "engine/render/GlRenderer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageWrite.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/ProceduralTextures.h"
+#include "engine/render/ShaderSources.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+namespace {
+
+GLuint Compile(GLenum stage, std::string_view source, std::string_view name) {
+    GLuint s = glCreateShader(stage);
+    const char* text = source.data();
+    const GLint length = static_cast<GLint>(source.size());
+    glShaderSource(s, 1, &text, &length);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
+        Log::Error("renderer: shader " + std::string(name) + " does not compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+std::string_view NameOf(std::string_view text) {
+    for (const auto& s : AllShaderSources())
+        if (s.text.data() == text.data()) return s.name;
+    return "?";
+}
+
+}  // namespace
+
+GLint GlRenderer::Program::U(const char* name) {
+    auto it = uniforms.find(name);
+    if (it != uniforms.end()) return it->second;
+    const GLint loc = glGetUniformLocation(id, name);
+    uniforms.emplace(name, loc);
+    return loc;
+}
+
+GlRenderer::GlRenderer() = default;
+
+// The context may be gone by the time the renderer is dropped: Release deletes the names
+// while it is still current.
+GlRenderer::~GlRenderer() = default;
+
+void GlRenderer::Release() {
+    if (_ready) DeleteObjects();
+}
+
+bool GlRenderer::BuildProgram(Program& p, std::string_view vert, std::string_view frag) {
+    GLuint vs = Compile(GL_VERTEX_SHADER, vert, NameOf(vert));
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, frag, NameOf(frag));
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    p.id = glCreateProgram();
+    p.uniforms.clear();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glLinkProgram(p.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p.id, sizeof(log) - 1, nullptr, log);
+        Log::Error("renderer: program " + std::string(NameOf(vert)) + " + " + std::string(NameOf(frag)) +
+                   " does not link: " + log);
+        glDeleteProgram(p.id);
+        p.id = 0;
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::EnsureBuffer(GLuint& buffer, GLenum target, size_t& capacity, size_t bytes) {
+    if (!buffer) glGenBuffers(1, &buffer);
+    glBindBuffer(target, buffer);
+    if (bytes > capacity) {
+        capacity = std::max(bytes, capacity * 2);
+        glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_DYNAMIC_DRAW);
+    }
+}
+
+void GlRenderer::BuildMeshes() {
+    glGenBuffers(1, &_instanceVbo);
+    _instanceCapacity = 0;
+    for (int i = 0; i < 6; ++i) {
+        const PrimitiveMesh& pm = GetPrimitiveMesh(static_cast<PrimitiveShape>(i));
+        Mesh& m = _meshes[static_cast<size_t>(i)];
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pm.vertices.size() * sizeof(PrimitiveVertex)),
+                     pm.vertices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(PrimitiveVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PrimitiveVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PrimitiveVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PrimitiveVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PrimitiveVertex, stretch)));
+        glGenBuffers(1, &m.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(pm.indices.size() * sizeof(uint16_t)),
+                     pm.indices.data(), GL_STATIC_DRAW);
+        m.indexCount = static_cast<GLsizei>(pm.indices.size());
+        m.triangles = static_cast<int>(pm.indices.size() / 3);
+        // Instance attributes: pointers are set per batch (no base-instance draws in ES 3.0).
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+        for (GLuint a = 4; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+
+    // -1..1 corners as a triangle strip: blobs (instanced) and full-screen passes.
+    const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+    glGenVertexArrays(1, &_quadVao);
+    glBindVertexArray(_quadVao);
+    glGenBuffers(1, &_quadVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    glGenVertexArrays(1, &_blobVao);
+    glBindVertexArray(_blobVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &_blobVbo);
+    _blobCapacity = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, _blobVbo);
+    glEnableVertexAttribArray(1);
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &_particleVao);
+    glBindVertexArray(_particleVao);
+    glGenBuffers(1, &_particleVbo);
+    glGenBuffers(1, &_particleEbo);
+    _particleCapacity = 0;
+    _particleIndexQuads = 0;
+
+    glGenVertexArrays(1, &_uiVao);
+    glBindVertexArray(_uiVao);
+    glGenBuffers(1, &_uiVbo);
+    glGenBuffers(1, &_uiEbo);
+    _uiVertexCapacity = _uiIndexCapacity = 0;
+    glBindVertexArray(0);
+}
+
+bool GlRenderer::EnsureObjects() {
+    if (_ready) return true;
+    if (_failed) return false;
+    const bool ok = BuildProgram(_mesh, ShaderText("mesh.vert"), ShaderText("mesh.frag")) &&
+                    BuildProgram(_outline, ShaderText("mesh.vert"), ShaderText("outline.frag")) &&
+                    BuildProgram(_blob, ShaderText("blob.vert"), ShaderText("blob.frag")) &&
+                    BuildProgram(_particle, ShaderText("particle.vert"), ShaderText("particle.frag")) &&
+                    BuildProgram(_ui, ShaderText("ui.vert"), ShaderText("ui.frag")) &&
+                    BuildProgram(_sky, ShaderText("screen.vert"), ShaderText("sky.frag")) &&
+                    BuildProgram(_overlay, ShaderText("screen.vert"), ShaderText("overlay.frag"));
+    if (!ok) {
+        Log::Error("renderer: the GL ES 3 shaders do not build on this driver; nothing will be drawn");
+        _failed = true;
+        return false;
+    }
+    BuildMeshes();
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &_whiteTexture);
+    glBindTexture(GL_TEXTURE_2D, _whiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    Image atlas;
+    ProceduralTextures::FillParticleAtlas(atlas);
+    _particleAtlas = Upload(atlas, 0);
+
+    if (GLenum err = glGetError(); err != GL_NO_ERROR)
+        Log::Error("renderer: GL error " + std::to_string(err) + " while creating objects");
+    _ready = true;
+    return true;
+}
+
+void GlRenderer::DeleteObjects() {
+    for (Program* p : {&_mesh, &_outline, &_blob, &_particle, &_ui, &_sky, &_overlay})
+        if (p->id) glDeleteProgram(p->id);
+    for (Mesh& m : _meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    GLuint vaos[] = {_quadVao, _blobVao, _particleVao, _uiVao};
+    glDeleteVertexArrays(4, vaos);
+    GLuint buffers[] = {_instanceVbo, _quadVbo, _blobVbo, _particleVbo, _particleEbo, _uiVbo, _uiEbo};
+    glDeleteBuffers(7, buffers);
+    for (auto& [name, t] : _textures)
+        if (t.id && !t.renderTarget) glDeleteTextures(1, &t.id);
+    for (auto& [name, rt] : _targets) {
+        glDeleteFramebuffers(1, &rt.fbo);
+        glDeleteTextures(1, &rt.color);
+        glDeleteRenderbuffers(1, &rt.depth);
+    }
+    glDeleteTextures(1, &_whiteTexture);
+    glDeleteTextures(1, &_particleAtlas);
+    OnContextLost();
+}
+
+void GlRenderer::OnContextLost() {
+    // Every name died with the context: forget them all; EnsureObjects rebuilds on demand.
+    for (Program* p : {&_mesh, &_outline, &_blob, &_particle, &_ui, &_sky, &_overlay}) {
+        p->id = 0;
+        p->uniforms.clear();
+    }
+    _meshes = {};
+    _instanceVbo = _quadVao = _quadVbo = _blobVao = _blobVbo = 0;
+    _particleVao = _particleVbo = _particleEbo = _uiVao = _uiVbo = _uiEbo = 0;
+    _instanceCapacity = _blobCapacity = _particleCapacity = _particleIndexQuads = 0;
+    _uiVertexCapacity = _uiIndexCapacity = 0;
+    _whiteTexture = _particleAtlas = 0;
+    _textures.clear();  // render targets come back from their CPU copies
+    _targets.clear();
+    _ready = false;
+    _failed = false;
+}
+
+void GlRenderer::OnContextRestored() {
+    OnContextLost();
+    EnsureObjects();
+}
+
+void GlRenderer::SetDrawableSize(int dw, int dh, int vx, int vy, int vw, int vh) {
+    _drawWidth = std::max(dw, 1);
+    _drawHeight = std::max(dh, 1);
+    _viewWidth = std::clamp(vw, 1, _drawWidth);
+    _viewHeight = std::clamp(vh, 1, _drawHeight);
+    _viewX = std::clamp(vx, 0, _drawWidth - _viewWidth);
+    // Callers give the top-left origin; GL counts from the bottom.
+    _viewY = std::clamp(_drawHeight - vy - _viewHeight, 0, _drawHeight - _viewHeight);
+}
+
+GLuint GlRenderer::Upload(const Image& image, GLuint existing) {
+    GLuint id = existing;
+    if (!id) glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    const bool mips = image.filterLinear && image.repeat;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mips ? GL_LINEAR_MIPMAP_LINEAR : (image.filterLinear ? GL_LINEAR : GL_NEAREST));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, image.filterLinear ? GL_LINEAR : GL_NEAREST);
+    const GLint wrap = image.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return id;
+}
+
+GLuint GlRenderer::TextureFor(const std::string& name) {
+    if (name.empty()) return _whiteTexture;
+    Texture& t = _textures[name];
+    if (t.renderTarget && t.id) return t.id;
+    auto img = ImageLibrary::Find(name);
+    const bool usable = img && img->width > 0 && img->height > 0 &&
+                        img->rgba.size() >= static_cast<size_t>(img->width) * img->height * 4;
+    if (!usable) {
+        if (!t.missingLogged) {
+            Log::Error("renderer: image '" + name + "' has no pixels yet; drawing it white");
+            t.missingLogged = true;
+        }
+        return _whiteTexture;
+    }
+    if (!t.id || t.version != img->version) {
+        t.id = Upload(*img, t.id);
+        t.version = img->version;
+    }
+    return t.id;
+}
+
+void GlRenderer::RenderFrame() {
+    _stats = {};
+    if (!EnsureObjects()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, _drawWidth, _drawHeight);
+    const bool letterboxed = _viewWidth != _drawWidth || _viewHeight != _drawHeight;
+    if (letterboxed) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(_viewX, _viewY, _viewWidth, _viewHeight);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(_viewX, _viewY, _viewWidth, _viewHeight);
+
+    if (Camera* cam = Camera::main()) {
+        _scene.Build(*cam, static_cast<float>(_viewWidth) / static_cast<float>(_viewHeight), false);
+        DrawScene(_scene, false);
+    } else {
+        glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    DrawScreenEffects();
+    DrawUi(UiDrawList::Current());
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+        static int reported = 0;
+        if (reported++ < 5) Log::Error("renderer: GL error " + std::to_string(err) + " during the frame");
+    }
+}
+
+bool GlRenderer::RenderToImage(GameObject* cameraObject, int width, int height, std::string_view imageName) {
+    Camera* cam = cameraObject ? cameraObject->GetComponent<Camera>() : nullptr;
+    if (!cam) {
+        Log::Error("RenderToImage: '" + std::string(imageName) + "': " +
+                   (cameraObject ? "object '" + cameraObject->name + "' has no Camera" : std::string("no camera object")));
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) {
+        Log::Error("RenderToImage: '" + std::string(imageName) + "': size " + std::to_string(width) + " x " +
+                   std::to_string(height) + " is outside 1..4096");
+        return false;
+    }
+    if (!EnsureObjects()) return false;
+    const std::string name(imageName);
+    RenderTarget& rt = _targets[name];
+    if (rt.width != width || rt.height != height || !rt.fbo) {
+        if (rt.fbo) {
+            glDeleteFramebuffers(1, &rt.fbo);
+            glDeleteTextures(1, &rt.color);
+            glDeleteRenderbuffers(1, &rt.depth);
+        }
+        glGenTextures(1, &rt.color);
+        glBindTexture(GL_TEXTURE_2D, rt.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenRenderbuffers(1, &rt.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, rt.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glGenFramebuffers(1, &rt.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, rt.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rt.color, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, rt.depth);
+        rt.width = width;
+        rt.height = height;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("RenderToImage: '" + name + "': the driver refuses a " + std::to_string(width) + " x " +
+                       std::to_string(height) + " render target");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &rt.fbo);
+            glDeleteTextures(1, &rt.color);
+            glDeleteRenderbuffers(1, &rt.depth);
+            _targets.erase(name);
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, rt.fbo);
+    glViewport(0, 0, width, height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, width, height);
+    // Drawn upside down, so the texture's first row is the picture's top like every other image.
+    _offscreenScene.Build(*cam, static_cast<float>(width) / static_cast<float>(height), true);
+    const RenderStats frameStats = _stats;
+    DrawScene(_offscreenScene, true);
+    _stats = frameStats;
+
+    auto img = ImageLibrary::Get(name);
+    img->width = width;
+    img->height = height;
+    img->rgba.resize(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
+    img->gpuOnly = true;
+    img->filterLinear = true;
+    img->repeat = false;
+    ++img->version;
+    Texture& t = _textures[name];
+    if (t.id && !t.renderTarget) glDeleteTextures(1, &t.id);
+    t.id = rt.color;
+    t.renderTarget = true;
+    t.version = img->version;
+
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(_viewX, _viewY, _viewWidth, _viewHeight);
+    return true;
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!_ready) return false;
+    width = _viewWidth;
+    height = _viewHeight;
+    std::vector<uint8_t> raw(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(_viewX, _viewY, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL rows run bottom up.
+    rgba.resize(raw.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&rgba[static_cast<size_t>(y) * row], &raw[static_cast<size_t>(height - 1 - y) * row], row);
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // the window has no alpha worth keeping
+    return true;
+}
+
+bool GlRenderer::SaveScreenshot(const std::string& path) {
+    std::vector<uint8_t> rgba;
+    int w = 0, h = 0;
+    if (!ReadPixels(rgba, w, h)) {
+        Log::Error("SaveScreenshot: " + path + ": nothing has been rendered yet");
+        return false;
+    }
+    return WritePng(path, w, h, rgba);
+}
+
+}  // namespace engine

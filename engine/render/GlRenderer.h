@@ -1,0 +1,109 @@
+#pragma once
+// The GL ES 3.0 back end. Internal to engine/render: everything else goes through Renderer.
+#include <epoxy/gl.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Image.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+struct UiDrawList;
+
+class GlRenderer final : public IRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer() override;
+
+    bool IsNull() const override { return false; }
+    void RenderFrame() override;
+    bool RenderToImage(GameObject* cameraObject, int width, int height, std::string_view imageName) override;
+    bool SaveScreenshot(const std::string& path) override;
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
+    void SetDrawableSize(int drawableWidth, int drawableHeight, int viewX, int viewY, int viewWidth,
+                         int viewHeight) override;
+    void OnContextLost() override;
+    void OnContextRestored() override;
+    const RenderStats& Stats() const override { return _stats; }
+
+    /// Builds shaders, meshes and buffers if they are missing; false when GL refused.
+    bool EnsureObjects();
+    /// Deletes every GL object; the context must still be current.
+    void Release();
+
+private:
+    struct Program {
+        GLuint id = 0;
+        std::unordered_map<std::string, GLint> uniforms;
+        GLint U(const char* name);
+    };
+    struct Mesh {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei indexCount = 0;
+        int triangles = 0;
+    };
+    struct Texture {
+        GLuint id = 0;
+        uint32_t version = 0;
+        bool renderTarget = false;
+        bool missingLogged = false;
+    };
+    struct RenderTarget {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
+
+    // GlRenderer.cpp: objects and frame.
+    bool BuildProgram(Program& p, std::string_view vert, std::string_view frag);
+    void BuildMeshes();
+    void DeleteObjects();
+    GLuint TextureFor(const std::string& name);
+    GLuint Upload(const Image& image, GLuint existing);
+    void EnsureBuffer(GLuint& buffer, GLenum target, size_t& capacity, size_t bytes);
+
+    // GlRenderer_Scene.cpp: the 3D view.
+    void DrawScene(RenderScene& scene, bool flipY);
+    void DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY);
+    void DrawSky(const SceneLighting& lighting, bool flipY);
+    void DrawBlobs(RenderScene& scene);
+    void DrawParticles(RenderScene& scene);
+    void SetLightingUniforms(Program& p, const RenderScene& scene);
+
+    // GlRenderer_Overlay.cpp: screen effects and the interface.
+    void DrawScreenEffects();
+    void DrawUi(const UiDrawList& list);
+
+    bool _ready = false;
+    bool _failed = false;  // shaders would not build: stop trying and say so once
+    int _drawWidth = 1280, _drawHeight = 720;
+    int _viewX = 0, _viewY = 0;  // GL viewport origin (bottom left)
+    RenderStats _stats;
+
+    Program _mesh, _outline, _blob, _particle, _ui, _sky, _overlay;
+    std::array<Mesh, 6> _meshes{};
+    GLuint _instanceVbo = 0;
+    size_t _instanceCapacity = 0;
+    GLuint _quadVao = 0, _quadVbo = 0;  // -1..1 corners for blobs and full-screen passes
+    GLuint _blobVao = 0, _blobVbo = 0;
+    size_t _blobCapacity = 0;
+    GLuint _particleVao = 0, _particleVbo = 0, _particleEbo = 0;
+    size_t _particleCapacity = 0, _particleIndexQuads = 0;
+    GLuint _uiVao = 0, _uiVbo = 0, _uiEbo = 0;
+    size_t _uiVertexCapacity = 0, _uiIndexCapacity = 0;
+    GLuint _whiteTexture = 0;
+    GLuint _particleAtlas = 0;
+
+    std::unordered_map<std::string, Texture> _textures;
+    std::unordered_map<std::string, RenderTarget> _targets;
+    RenderScene _scene;
+    RenderScene _offscreenScene;
+};
+
+}  // namespace engine

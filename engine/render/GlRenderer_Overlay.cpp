@@ -1,0 +1,120 @@
+// Screen effects over the 3D view, then the interface on top.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+void GlRenderer::DrawScreenEffects() {
+    const ScreenEffects& fx = Renderer::Effects();
+    glm::vec4 vignette{0.0f};
+    if (fx.vignette.enabled && fx.vignette.intensity > 0.0f) {
+        Color c = fx.vignette.color;
+        if (fx.vignette.pulseSpeed > 0.0f) {
+            // Triangle wave 0..1..0 with period 2 / speed.
+            const double phase = std::fmod(Time::time * fx.vignette.pulseSpeed, 2.0);
+            c = Color::Lerp(fx.vignette.color, fx.vignette.colorB, static_cast<float>(1.0 - std::abs(phase - 1.0)));
+        }
+        vignette = {c.r, c.g, c.b, std::clamp(c.a * fx.vignette.intensity, 0.0f, 1.0f)};
+    }
+    Color tint = fx.tint;
+    if (fx.flashTime > 0.0f && fx.flashDuration > 0.0f) {
+        Color flash = fx.flashColor;
+        flash.a *= std::clamp(fx.flashTime / fx.flashDuration, 0.0f, 1.0f);
+        if (flash.a > tint.a) tint = flash;
+    }
+    if (vignette.a <= 0.001f && tint.a <= 0.001f) return;
+    glUseProgram(_overlay.id);
+    glUniform1f(_overlay.U("u_depth"), 0.0f);
+    glUniform4f(_overlay.U("u_vignette"), vignette.r, vignette.g, vignette.b, vignette.a);
+    glUniform4f(_overlay.U("u_tint"), tint.r, tint.g, tint.b, std::clamp(tint.a, 0.0f, 1.0f));
+    glUniform1f(_overlay.U("u_aspect"), static_cast<float>(_viewWidth) / static_cast<float>(std::max(1, _viewHeight)));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glBindVertexArray(_quadVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++_stats.drawCalls;
+}
+
+void GlRenderer::DrawUi(const UiDrawList& list) {
+    if (list.commands.empty() || list.indices.empty() || list.vertices.empty()) return;
+    // A bad index would make GL read past the buffer: refuse the list instead.
+    const auto vertexCount = static_cast<uint32_t>(list.vertices.size());
+    for (uint32_t i : list.indices)
+        if (i >= vertexCount) {
+            static bool logged = false;
+            if (!logged) Log::Error("renderer: interface draw list has index " + std::to_string(i) + " past its " +
+                                    std::to_string(vertexCount) + " vertices; the interface is not drawn");
+            logged = true;
+            return;
+        }
+    glBindVertexArray(_uiVao);
+    const size_t vbytes = list.vertices.size() * sizeof(UiVertex);
+    EnsureBuffer(_uiVbo, GL_ARRAY_BUFFER, _uiVertexCapacity, vbytes);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), list.vertices.data());
+    const size_t ibytes = list.indices.size() * sizeof(uint32_t);
+    EnsureBuffer(_uiEbo, GL_ELEMENT_ARRAY_BUFFER, _uiIndexCapacity, ibytes);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.indices.data());
+    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
+
+    glUseProgram(_ui.id);
+    glUniform2f(_ui.U("u_screen"), static_cast<float>(_viewWidth), static_cast<float>(_viewHeight));
+    glUniform1i(_ui.U("u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_SCISSOR_TEST);
+
+    const auto total = static_cast<uint32_t>(list.indices.size());
+    size_t i = 0;
+    while (i < list.commands.size()) {
+        const UiDrawCommand& c = list.commands[i];
+        // Runs of commands that share image, mode and clip and follow each other in the index
+        // buffer go out as one draw.
+        uint32_t first = c.firstIndex, count = c.indexCount;
+        size_t j = i + 1;
+        while (j < list.commands.size()) {
+            const UiDrawCommand& n = list.commands[j];
+            if (n.image != c.image || n.alphaOnlyImage != c.alphaOnlyImage || n.material != c.material || n.clipX != c.clipX ||
+                n.clipY != c.clipY || n.clipW != c.clipW || n.clipH != c.clipH || n.firstIndex != first + count)
+                break;
+            count += n.indexCount;
+            ++j;
+        }
+        i = j;
+        ++_stats.uiCommands;
+        if (count == 0 || first >= total) continue;
+        count = std::min(count, total - first);
+        if (c.clipW > 0 && c.clipH > 0) {
+            const int x0 = std::clamp(c.clipX, 0, _viewWidth), y0 = std::clamp(c.clipY, 0, _viewHeight);
+            const int x1 = std::clamp(c.clipX + c.clipW, 0, _viewWidth), y1 = std::clamp(c.clipY + c.clipH, 0, _viewHeight);
+            if (x1 <= x0 || y1 <= y0) continue;
+            glScissor(_viewX + x0, _viewY + (_viewHeight - y1), x1 - x0, y1 - y0);
+        } else {
+            glScissor(_viewX, _viewY, _viewWidth, _viewHeight);
+        }
+        glBindTexture(GL_TEXTURE_2D, TextureFor(c.image));
+        glUniform1f(_ui.U("u_alphaOnly"), c.alphaOnlyImage ? 1.0f : 0.0f);
+        glUniform1f(_ui.U("u_grey"), c.material == "Grey" ? 1.0f : 0.0f);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+        ++_stats.drawCalls;
+    }
+    glScissor(_viewX, _viewY, _viewWidth, _viewHeight);
+}
+
+}  // namespace engine

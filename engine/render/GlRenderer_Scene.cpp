@@ -1,0 +1,195 @@
+// The 3D view: instanced primitives, glow outlines, sky, blob shadows, particles.
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Time.h"
+#include "engine/render/GlRenderer.h"
+
+namespace engine {
+namespace {
+
+constexpr float kOutlineWidth = 0.06f;  // metres the glow outline stands off the surface
+
+bool Culls(PrimitiveShape s) { return s != PrimitiveShape::Plane && s != PrimitiveShape::Quad; }
+
+}  // namespace
+
+void GlRenderer::SetLightingUniforms(Program& p, const RenderScene& scene) {
+    const SceneLighting& L = scene.lighting;
+    glUniformMatrix4fv(p.U("u_viewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProj));
+    glUniform3fv(p.U("u_cameraPos"), 1, glm::value_ptr(scene.cameraPosition));
+    glUniform3fv(p.U("u_lightDir"), 1, glm::value_ptr(L.lightDir));
+    glUniform3fv(p.U("u_lightColor"), 1, glm::value_ptr(L.lightColor));
+    glUniform3fv(p.U("u_ambientSky"), 1, glm::value_ptr(L.ambientSky));
+    glUniform3fv(p.U("u_ambientGround"), 1, glm::value_ptr(L.ambientGround));
+    glUniform3fv(p.U("u_rimColor"), 1, glm::value_ptr(L.rimColor));
+    glUniform2fv(p.U("u_rim"), 1, glm::value_ptr(L.rim));
+    glUniform3fv(p.U("u_fogColor"), 1, glm::value_ptr(L.fogColor));
+    glUniform3fv(p.U("u_fog"), 1, glm::value_ptr(L.fog));
+    glUniform1f(p.U("u_time"), static_cast<float>(Time::time));
+    glUniform1i(p.U("u_texture"), 0);
+}
+
+void GlRenderer::DrawScene(RenderScene& scene, bool flipY) {
+    const SceneLighting& L = scene.lighting;
+    glClearColor(L.clearColor.r, L.clearColor.g, L.clearColor.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+    // All instances of the frame in one upload; batches point into it.
+    if (!scene.instances.empty()) {
+        const size_t bytes = scene.instances.size() * sizeof(MeshInstance);
+        EnsureBuffer(_instanceVbo, GL_ARRAY_BUFFER, _instanceCapacity, bytes);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scene.instances.data());
+    }
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    DrawMeshBatches(scene, BatchPass::Opaque, flipY);
+    DrawMeshBatches(scene, BatchPass::Outline, flipY);
+    if (L.gradient) DrawSky(L, flipY);
+    DrawBlobs(scene);
+    DrawMeshBatches(scene, BatchPass::Transparent, flipY);
+    DrawParticles(scene);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY) {
+    bool any = false;
+    for (const MeshBatch& b : scene.batches) any |= b.pass == pass;
+    if (!any) return;
+    Program& p = pass == BatchPass::Outline ? _outline : _mesh;
+    glUseProgram(p.id);
+    SetLightingUniforms(p, scene);
+    glUniform1f(p.U("u_outline"), pass == BatchPass::Outline ? kOutlineWidth : 0.0f);
+    if (pass == BatchPass::Transparent) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+    } else {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+    }
+    glCullFace(pass == BatchPass::Outline ? GL_FRONT : GL_BACK);
+    glActiveTexture(GL_TEXTURE0);
+
+    for (const MeshBatch& b : scene.batches) {
+        if (b.pass != pass) continue;
+        const Mesh& m = _meshes[static_cast<size_t>(b.shape)];
+        // The view matrix mirrors (camera +z becomes GL's -z), which turns outward faces
+        // clockwise on screen; a flipped picture or a mirrored object turns them back.
+        const int reflections = 1 + (flipY ? 1 : 0) + (b.mirrored ? 1 : 0);
+        glFrontFace(reflections % 2 == 1 ? GL_CW : GL_CCW);
+        if (Culls(b.shape) || pass == BatchPass::Outline)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        glBindTexture(GL_TEXTURE_2D, pass == BatchPass::Outline ? _whiteTexture : TextureFor(b.texture));
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+        const size_t base = static_cast<size_t>(b.first) * sizeof(MeshInstance);
+        for (GLuint a = 0; a < 6; ++a)
+            glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * 16));
+        glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.count));
+        ++_stats.drawCalls;
+        if (pass != BatchPass::Outline) _stats.instances += static_cast<int>(b.count);
+        _stats.triangles += m.triangles * static_cast<int>(b.count);
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void GlRenderer::DrawSky(const SceneLighting& L, bool flipY) {
+    // At the far plane with the depth test on: it fills only what no geometry covered.
+    glUseProgram(_sky.id);
+    glUniform1f(_sky.U("u_depth"), 1.0f);
+    glUniform3fv(_sky.U("u_top"), 1, glm::value_ptr(L.skyTop));
+    glUniform3fv(_sky.U("u_bottom"), 1, glm::value_ptr(L.skyBottom));
+    glUniform1f(_sky.U("u_flipY"), flipY ? 1.0f : 0.0f);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(_quadVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    ++_stats.drawCalls;
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawBlobs(RenderScene& scene) {
+    if (scene.blobs.empty()) return;
+    const size_t bytes = scene.blobs.size() * sizeof(BlobShadow);
+    EnsureBuffer(_blobVbo, GL_ARRAY_BUFFER, _blobCapacity, bytes);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scene.blobs.data());
+    glUseProgram(_blob.id);
+    glUniformMatrix4fv(_blob.U("u_viewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProj));
+    glUniform3fv(_blob.U("u_cameraPos"), 1, glm::value_ptr(scene.cameraPosition));
+    glUniform3fv(_blob.U("u_fog"), 1, glm::value_ptr(scene.lighting.fog));
+    glUniform3f(_blob.U("u_shadowColor"), 0.05f, 0.04f, 0.09f);
+    glBindVertexArray(_blobVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _blobVbo);
+    const auto stride = static_cast<GLsizei>(sizeof(BlobShadow));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BlobShadow, centre)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(BlobShadow, radius)));
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -2.0f);
+    glDisable(GL_CULL_FACE);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(scene.blobs.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    ++_stats.drawCalls;
+    _stats.shadowBlobs += static_cast<int>(scene.blobs.size());
+}
+
+void GlRenderer::DrawParticles(RenderScene& scene) {
+    const size_t quads = scene.particleVertices.size() / 4;
+    if (quads == 0) return;
+    glBindVertexArray(_particleVao);
+    const size_t bytes = scene.particleVertices.size() * sizeof(ParticleVertex);
+    EnsureBuffer(_particleVbo, GL_ARRAY_BUFFER, _particleCapacity, bytes);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), scene.particleVertices.data());
+    const auto stride = static_cast<GLsizei>(sizeof(ParticleVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleVertex, color)));
+    if (quads > _particleIndexQuads) {
+        const size_t want = std::max<size_t>(quads, _particleIndexQuads * 2);
+        std::vector<uint32_t> idx;
+        idx.reserve(want * 6);
+        for (uint32_t q = 0; q < want; ++q)
+            for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + i);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _particleEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+        _particleIndexQuads = want;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _particleEbo);
+    glUseProgram(_particle.id);
+    glUniformMatrix4fv(_particle.U("u_viewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProj));
+    glUniform1i(_particle.U("u_texture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _particleAtlas);
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    if (scene.alphaParticleQuads > 0) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(scene.alphaParticleQuads * 6), GL_UNSIGNED_INT, nullptr);
+        ++_stats.drawCalls;
+    }
+    if (scene.additiveParticleQuads > 0) {
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(scene.additiveParticleQuads * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<size_t>(scene.alphaParticleQuads) * 6 * 4));
+        ++_stats.drawCalls;
+    }
+    _stats.particles += static_cast<int>(quads);
+}
+
+}  // namespace engine
