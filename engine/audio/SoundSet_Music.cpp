@@ -70,8 +70,8 @@ Buffer Bass(float midi, float seconds, float cutoff, float drive) {
         if ((i & 15) == 0) lp.Set(cutoff * (0.25f + 0.75f * std::exp(-t / 0.07f)), 2.0f);
         const float x = 0.6f * o1.Next(Wave::Saw, hz) + 0.4f * o2.Next(Wave::Square, hz * 0.5f);
         lp.Process(x);
-        const float env = std::fmin(1.0f, t / 0.003f) * std::fmin(1.0f, static_cast<float>(n - i) / Frames(0.01f));
-        b[i] = std::tanh(drive * lp.low) * env;
+        const float env = std::min(1.0f, t / 0.003f) * std::min(1.0f, static_cast<float>(n - i) / Frames(0.01f));
+        b[i] = SoftSat(drive * lp.low) * env;
     }
     return b;
 }
@@ -236,12 +236,19 @@ AudioClipPtr MusicBoss() {
         }
     const std::vector<std::vector<float>> pads = {{50, 53, 57}, {50, 53, 57}, {46, 50, 53}, {45, 49, 52},
                                                   {50, 53, 57}, {50, 53, 57}, {46, 50, 53}, {49, 52, 55}};
-    for (int bar = 0; bar < 8; ++bar) loop.Add(loop.Step(bar * 16), Pad(pads[bar], 4 * fpb / kRate, 1100.0f), 0.12f);
+    std::map<long, Buffer> padCache, leadCache;
+    for (int bar = 0; bar < 8; ++bar) {
+        const Buffer& pad = Cached(padCache, Key(pads[bar][0], 0),  // the lowest note tells the chords apart
+                                   [&] { return Pad(pads[bar], 4 * fpb / kRate, 1100.0f); });
+        loop.Add(loop.Step(bar * 16), pad, 0.12f);
+    }
     const float riff[] = {62, 65, 64, 62, 68, 69};  // the G# against D is the menace
     const int riffStep[] = {0, 3, 6, 8, 10, 12};
     for (int bar = 4; bar < 8; ++bar)
-        for (int i = 0; i < 6; ++i)
-            loop.Add(loop.Step(bar * 16 + riffStep[i]), Lead(riff[i], 0.2f, Wave::Saw, 2200.0f), 0.14f, 0.25f);
+        for (int i = 0; i < 6; ++i) {
+            const Buffer& note = Cached(leadCache, Key(riff[i], 1), [&] { return Lead(riff[i], 0.2f, Wave::Saw, 2200.0f); });
+            loop.Add(loop.Step(bar * 16 + riffStep[i]), note, 0.14f, 0.25f);
+        }
     for (int i = 0; i < 4; ++i) loop.Add(loop.Step(7 * 16 + 12 + i), Tom(110.0f - 15.0f * i), 0.5f, 0.3f - 0.2f * i);
     return loop.Finish("Boss", kMusicRms);
 }
@@ -290,6 +297,8 @@ AudioClipPtr MusicPowerUp() {
     const int fpb = FramesPerBeat(126);
     Loop loop(16, fpb);
     const Buffer kick = Kick(1.0f), clap = Clap(631), hat = Hat(false, 632), open = Hat(true, 633);
+    Buffer riser;
+    AddSweep(riser, 0, 4 * fpb / kRate, 400.0f, 7000.0f, 9000.0f, 1.5f, 0.5f, 634);
     for (int bar = 0; bar < 4; ++bar) {
         const int s0 = bar * 16;
         for (int s : {0, 4, 8, 12}) loop.Add(loop.Step(s0 + s), kick, 0.85f);
@@ -297,8 +306,6 @@ AudioClipPtr MusicPowerUp() {
         loop.Add(loop.Step(s0 + 12), clap, 0.5f);
         for (int s = 0; s < 16; ++s) loop.Add(loop.Step(s0 + s), hat, s % 2 ? 0.08f : 0.13f, 0.4f);
         for (int s = 2; s < 16; s += 4) loop.Add(loop.Step(s0 + s), open, 0.14f, -0.4f);
-        Buffer riser;
-        AddSweep(riser, 0, 4 * fpb / kRate, 400.0f, 7000.0f, 9000.0f, 1.5f, 0.5f, 634 + bar);
         loop.Add(loop.Step(s0), riser, 0.12f);
     }
     const std::vector<std::vector<float>> chords = {{60, 64, 67, 72}, {65, 69, 72, 77}, {67, 71, 74, 79}, {72, 76, 79, 84}};

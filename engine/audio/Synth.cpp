@@ -5,27 +5,6 @@
 namespace engine::synth {
 namespace {
 
-float PolyBlep(float t, float dt) {
-    if (t < dt) {
-        t /= dt;
-        return t + t - t * t - 1.0f;
-    }
-    if (t > 1.0f - dt) {
-        t = (t - 1.0f) / dt;
-        return t * t + t + t + 1.0f;
-    }
-    return 0.0f;
-}
-
-float PulseWave(float t, float dt, float width) {
-    float v = t < width ? 1.0f : -1.0f;
-    v += PolyBlep(t, dt);
-    float t2 = t + (1.0f - width);
-    if (t2 >= 1.0f) t2 -= 1.0f;
-    v -= PolyBlep(t2, dt);
-    return v;
-}
-
 void Grow(Buffer& out, size_t size) {
     if (out.size() < size) out.resize(size, 0.0f);
 }
@@ -42,20 +21,11 @@ float TailGain(int i, int n) {
 
 }  // namespace
 
-float Osc::Next(Wave w, float hz) {
-    const float dt = std::fmin(hz / kRate, 0.49f);
-    const float t = phase;
-    float v = 0.0f;
-    switch (w) {
-        case Wave::Sine: v = std::sin(kTwoPi * t); break;
-        case Wave::Triangle: v = 1.0f - 4.0f * std::fabs(t - 0.5f); break;
-        case Wave::Saw: v = 2.0f * t - 1.0f - PolyBlep(t, dt); break;
-        case Wave::Square: v = PulseWave(t, dt, 0.5f); break;
-        case Wave::Pulse25: v = PulseWave(t, dt, 0.25f); break;
-    }
-    phase += dt;
-    if (phase >= 1.0f) phase -= 1.0f;
-    return v;
+const float* MakeSineTable() {
+    static float table[kSineTableSize + 1];
+    for (int i = 0; i <= kSineTableSize; ++i)
+        table[i] = static_cast<float>(std::sin(2.0 * 3.14159265358979 * i / kSineTableSize));
+    return table;
 }
 
 void AddThump(Buffer& out, int at, float fStart, float fEnd, float sweepTau, float decayTau, float amp, float drive) {
@@ -63,14 +33,14 @@ void AddThump(Buffer& out, int at, float fStart, float fEnd, float sweepTau, flo
     Grow(out, static_cast<size_t>(at + n));
     const int attack = Frames(0.0015f);
     const float decay = DecayFactor(decayTau);
-    const float norm = 1.0f / std::tanh(drive);
+    const float norm = 1.0f / SoftSat(drive);
     float env = 1.0f, phase = 0.0f;
     for (int i = 0; i < n; ++i) {
         const float t = static_cast<float>(i) / kRate;
         phase += Glide(t, fStart, fEnd, sweepTau) / kRate;
         if (phase >= 1.0f) phase -= 1.0f;
         const float a = i < attack ? static_cast<float>(i) / attack : 1.0f;
-        const float s = std::tanh(drive * std::sin(kTwoPi * phase)) * norm;
+        const float s = SoftSat(drive * Sine(phase)) * norm;
         out[at + i] += amp * a * env * s * TailGain(i, n);
         env *= decay;
     }
@@ -126,11 +96,13 @@ void AddRing(Buffer& out, int at, const float* hz, const float* amps, int count,
         // Higher partials die sooner, as in struck metal.
         const float tau = decayTau * std::sqrt(hz[0] / hz[p]);
         const float decay = DecayFactor(tau);
-        const float step = kTwoPi * hz[p] / kRate;
-        float env = amps[p] * amp;
+        const float step = hz[p] / kRate;
+        float env = amps[p] * amp, phase = 0.0f;
         for (int i = 0; i < n; ++i) {
             const float a = i < att ? static_cast<float>(i) / att : 1.0f;
-            out[at + i] += a * env * std::sin(step * static_cast<float>(i)) * TailGain(i, n);
+            out[at + i] += a * env * Sine(phase) * TailGain(i, n);
+            phase += step;
+            if (phase >= 1.0f) phase -= 1.0f;
             env *= decay;
         }
     }
@@ -142,15 +114,17 @@ void AddSweep(Buffer& out, int at, float seconds, float fromHz, float peakHz, fl
     Grow(out, static_cast<size_t>(at + n));
     Noise noise(seed);
     Svf bp, bp2;
+    float target = 0.0f, env = 0.0f;
     for (int i = 0; i < n; ++i) {
-        const float x = static_cast<float>(i) / static_cast<float>(n);
         if ((i & 15) == 0) {
+            const float x = static_cast<float>(i) / static_cast<float>(n);
             const float hz = x < 0.4f ? LogLerp(fromHz, peakHz, x / 0.4f) : LogLerp(peakHz, toHz, (x - 0.4f) / 0.6f);
             bp.Set(hz, q);
             bp2.Set(hz * 1.5f, q * 0.7f);
+            // Bell rising quickly and trailing off: the swing passes by.
+            target = x < 0.4f ? Sine(0.25f * x / 0.4f) : std::pow(1.0f - (x - 0.4f) / 0.6f, 1.6f);
         }
-        // Bell rising quickly and trailing off: the swing passes by.
-        const float env = x < 0.4f ? std::sin(0.5f * kPi * x / 0.4f) : std::pow(1.0f - (x - 0.4f) / 0.6f, 1.6f);
+        env += 0.1f * (target - env);
         const float s = noise.Next();
         bp.Process(s);
         bp2.Process(s);
@@ -185,7 +159,7 @@ void AddVoice(Buffer& out, int at, const VoiceShape& v, float amp) {
         float pitch = x < v.peakAt ? LogLerp(v.pitchStart, v.pitchPeak, x / v.peakAt)
                                    : LogLerp(v.pitchPeak, v.pitchEnd, (x - v.peakAt) / (1.0f - v.peakAt));
         float semis = v.rough * 1.5f * jitter;
-        if (v.vibratoDepth > 0) semis += v.vibratoDepth * std::sin(kTwoPi * v.vibratoHz * t);
+        if (v.vibratoDepth > 0) semis += v.vibratoDepth * Sine(v.vibratoHz * t);
         pitch *= std::exp2(semis / 12.0f);
         const float voiced = tilt.Low(glottis.Next(Wave::Saw, pitch));
         const float src = voiced + v.breath * noise.Next();
@@ -198,7 +172,7 @@ void AddVoice(Buffer& out, int at, const VoiceShape& v, float amp) {
         float env = i < att ? static_cast<float>(i) / att : 1.0f;
         if (i > n - rel) env *= static_cast<float>(n - i) / static_cast<float>(rel);
         env *= 1.0f + v.rough * 0.35f * ampJitter;
-        out[at + i] += amp * std::tanh(v.drive * y * env) / std::tanh(v.drive);
+        out[at + i] += amp * SoftSat(v.drive * y * env) / SoftSat(v.drive);
     }
 }
 
@@ -218,8 +192,8 @@ void Normalize(Buffer& b, float peak) {
 void Saturate(Buffer& b, float drive) {
     const float p = Peak(b);
     if (p <= 0.0f) return;
-    const float norm = p / std::tanh(drive);
-    for (float& x : b) x = std::tanh(drive * x / p) * norm;
+    const float norm = p / SoftSat(drive);
+    for (float& x : b) x = SoftSat(drive * x / p) * norm;
 }
 
 void FadeOut(Buffer& b, int frames) {
@@ -276,6 +250,14 @@ void Loop::Add(int at, const Buffer& note, float gain, float pan) {
 }
 
 AudioClipPtr Loop::Finish(std::string name, float rms) {
+    // Taking out the mean keeps the loop exactly periodic (a filter would not) and removes
+    // the offset the kick drums leave.
+    for (Buffer* ch : {&_l, &_r}) {
+        double mean = 0.0;
+        for (float x : *ch) mean += x;
+        mean /= static_cast<double>(_frames);
+        for (float& x : *ch) x -= static_cast<float>(mean);
+    }
     double sum = 0.0;
     float peak = 0.0f;
     for (int i = 0; i < _frames; ++i) {
@@ -284,7 +266,7 @@ AudioClipPtr Loop::Finish(std::string name, float rms) {
     }
     const float current = static_cast<float>(std::sqrt(sum / (2.0 * _frames)));
     float g = current > 0.0f ? rms / current : 1.0f;
-    if (peak * g > 0.9f) g = 0.9f / peak;
+    if (peak * g > kMaxPeak) g = kMaxPeak / peak;
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     clip->channels = 2;

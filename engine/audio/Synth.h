@@ -2,6 +2,7 @@
 // Small synthesis toolkit the sound set is built from: oscillators, noise, filters, envelopes
 // and buffer helpers. Everything is deterministic (own noise generator, no global state), so
 // the same code always makes the same sounds and clips can be made on several threads at once.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -22,6 +23,31 @@ inline int Frames(float seconds) { return static_cast<int>(seconds * kRate + 0.5
 inline float DecayFactor(float tau) { return tau > 0.0f ? std::exp(-1.0f / (tau * kRate)) : 0.0f; }
 /// Frequency of a note: MIDI number (69 = A4 = 440 Hz).
 inline float NoteHz(float midi) { return 440.0f * std::exp2((midi - 69.0f) / 12.0f); }
+
+constexpr int kSineTableSize = 4096;
+/// kSineTableSize + 1 values over one cycle.
+const float* MakeSineTable();
+inline const float* SineTable() {
+    static const float* const table = MakeSineTable();
+    return table;
+}
+
+/// sin(2π·phase) from a table: synthesis makes millions of these at start-up.
+inline float Sine(float phase) {
+    phase -= static_cast<float>(static_cast<int>(phase));
+    if (phase < 0.0f) phase += 1.0f;
+    const float x = phase * kSineTableSize;
+    const int i = std::min(static_cast<int>(x), kSineTableSize - 1);
+    const float* t = SineTable();
+    return t[i] + (t[i + 1] - t[i]) * (x - static_cast<float>(i));
+}
+/// A tanh-shaped saturation curve (exact at 0 and from ±3 on, within 2 % between).
+inline float SoftSat(float x) {
+    if (x > 3.0f) return 1.0f;
+    if (x < -3.0f) return -1.0f;
+    const float x2 = x * x;
+    return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+}
 
 /// White noise in [-1, 1] from a small xorshift generator.
 struct Noise {
@@ -72,10 +98,43 @@ struct OnePole {
 
 enum class Wave { Sine, Triangle, Saw, Square, Pulse25 };
 
+inline float PolyBlep(float t, float dt) {
+    if (t < dt) {
+        t /= dt;
+        return t + t - t * t - 1.0f;
+    }
+    if (t > 1.0f - dt) {
+        t = (t - 1.0f) / dt;
+        return t * t + t + t + 1.0f;
+    }
+    return 0.0f;
+}
+
 /// Band-limited oscillator (polyBLEP corrections on the edges of saw and square).
 struct Osc {
     float phase = 0;  // 0..1
-    float Next(Wave w, float hz);
+    float Next(Wave w, float hz) {
+        const float dt = std::min(hz / kRate, 0.49f);
+        const float t = phase;
+        float v = 0.0f;
+        switch (w) {
+            case Wave::Sine: v = Sine(t); break;
+            case Wave::Triangle: v = 1.0f - 4.0f * std::fabs(t - 0.5f); break;
+            case Wave::Saw: v = 2.0f * t - 1.0f - PolyBlep(t, dt); break;
+            case Wave::Square: v = Pulse(t, dt, 0.5f); break;
+            case Wave::Pulse25: v = Pulse(t, dt, 0.25f); break;
+        }
+        phase += dt;
+        if (phase >= 1.0f) phase -= 1.0f;
+        return v;
+    }
+    static float Pulse(float t, float dt, float width) {
+        float v = t < width ? 1.0f : -1.0f;
+        v += PolyBlep(t, dt);
+        float t2 = t + (1.0f - width);
+        if (t2 >= 1.0f) t2 -= 1.0f;
+        return v - PolyBlep(t2, dt);
+    }
 };
 
 /// Pitch falling from `f0` to `f1` with time constant `tau` (seconds since the start `t`).
@@ -148,7 +207,9 @@ public:
     int Step(int step) const { return step * _framesPerBeat / 4; }
     /// Adds a mono note at `at` with gain and pan (-1 left .. 1 right).
     void Add(int at, const Buffer& note, float gain, float pan = 0.0f);
-    /// A clip normalised so that its RMS is `rms` (peak limited to 0.9).
+    /// Music never peaks above this, so that it stays under the effects.
+    static constexpr float kMaxPeak = 0.75f;
+    /// A clip normalised so that its RMS is `rms` (less if the peak would pass kMaxPeak).
     AudioClipPtr Finish(std::string name, float rms);
 
     Buffer& left() { return _l; }
