@@ -15,7 +15,10 @@ RUMBLE_REGISTER_COMPONENT(EventTrigger);
 void EventTrigger::Fire(EventTriggerType type, PointerEventData& e) {
     const auto entries = triggers;  // callbacks may add entries
     for (const Entry& entry : entries)
-        if (entry.eventID == type && entry.callback) entry.callback(e);
+        if (entry.eventID == type && entry.callback) {
+            e.Use();
+            entry.callback(e);
+        }
 }
 
 namespace {
@@ -100,8 +103,11 @@ bool DoRelease(PointerEventData& data, GameObject* current) {
     bool clicked = false;
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(current);
     press = data.pointerPress.get();  // an up handler may have destroyed it
-    if (press && press == clickHandler && data.eligibleForClick)
-        clicked = ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    if (press && press == clickHandler && data.eligibleForClick) {
+        data.used = false;
+        ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+        clicked = data.used;
+    }
     if (GameObject* drag = data.pointerDrag.get(); drag && data.dragging)
         ExecuteEvents::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(data); });
     data.pointerPress = nullptr;

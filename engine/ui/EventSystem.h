@@ -27,7 +27,7 @@ struct PointerEventData {
     bool eligibleForClick = false;
     bool useDragThreshold = true;  ///< handlers may clear it in OnInitializePotentialDrag
     bool pressed = false;
-    bool used = false;
+    bool used = false;  ///< set by a handler that took the event (a button that ran its onClick)
     void Use() { used = true; }
 };
 
@@ -160,7 +160,8 @@ public:
     static bool IsPointerOverGameObject(int id = -1);
 
     /// Presses and releases `object` at its centre through the same down, up and click steps as
-    /// a finger; the object must be active. True if a click handler ran (a button took the click).
+    /// a finger; the object must be active. True if the click was taken: a handler marked the
+    /// event used (an interactable button or toggle, or an EventTrigger click entry).
     static bool Click(GameObject* object);
     /// Click on the active object at `path` ("Canvas/Panel/Button"); false if there is none.
     static bool Click(std::string_view path);

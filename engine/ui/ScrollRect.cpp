@@ -145,7 +145,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity = glm::
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     RectTransform* v = View();
     if (!content || !v || !isActiveAndEnabled()) return;
-    if (!v->ScreenToLocal(e.position, _pointerStartLocal)) return;
+    // From where the finger went down, so the threshold's worth of movement is not lost.
+    if (!v->ScreenToLocal(e.pressPosition, _pointerStartLocal)) return;
     _contentStartPosition = content->GetAnchoredPosition();
     _dragging = true;
 }

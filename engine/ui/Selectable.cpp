@@ -96,7 +96,9 @@ void Selectable::OnPointerExit(PointerEventData&) { _pointerInside = false; }
 void Button::Reflect(FieldList<Button>& f) { f.Inherit<Selectable>(); }
 RUMBLE_REGISTER_COMPONENT(Button);
 
-void Button::OnPointerClick(PointerEventData&) { Press(); }
+void Button::OnPointerClick(PointerEventData& e) {
+    if (Press()) e.Use();
+}
 
 bool Button::Press() {
     if (!IsInteractable()) return false;
@@ -137,8 +139,9 @@ void Toggle::SetIsOn(bool on) {
         if (fn) fn(on);
 }
 
-void Toggle::OnPointerClick(PointerEventData&) {
+void Toggle::OnPointerClick(PointerEventData& e) {
     if (!IsInteractable()) return;
+    e.Use();
     Trace::Emit("button", {{"path", gameObject().Path()}});
     SetIsOn(!_isOn);
 }
