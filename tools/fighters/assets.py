@@ -179,6 +179,22 @@ def bone_path(build, name):
     return "Model/" + "/".join(reversed(path))
 
 
+# The controller of each template: the heroes' base strength (upgrades and prices on top) and the
+# street enemies' manners (the level director sets their strength per level).
+CONTROLLERS = {
+    "StreetBrawler": {"type": "PlayerControl", "_name": "Rex", "_id": 0, "_unlocked": True, "_price": 0,
+                      "_health": 25, "_punchPower": 5, "_kickPower": 5, "_weaponTecnique": 1, "_defenceSkill": 30},
+    "Kickboxer": {"type": "PlayerControl", "_name": "Mia", "_id": 1, "_unlocked": False, "_price": 400,
+                  "_health": 22, "_punchPower": 4.5, "_kickPower": 6.5, "_weaponTecnique": 1, "_defenceSkill": 40},
+    "StreetThug": {"type": "EnemyControl", "_health": 10, "_punchPower": 2, "_kickPower": 2, "_weaponTecnique": 0.5,
+                   "_attackFreq": 50, "_grabFreq": 10, "_defenceFreq": 10, "_eskivFreq": 10, "_avoidGrabFreq": 10,
+                   "_canPickWeapon": True, "_canLift": True},
+    "StreetGirl": {"type": "EnemyControl", "_health": 9, "_punchPower": 1.8, "_kickPower": 2.4, "_weaponTecnique": 0.6,
+                   "_attackFreq": 55, "_grabFreq": 5, "_defenceFreq": 15, "_eskivFreq": 20, "_avoidGrabFreq": 15,
+                   "_jumpAttackFreq": 10, "_canPickWeapon": True, "_canAttackWhilePlayerInAir": True},
+}
+
+
 def fighter(build, palette, side, name):
     female = build == "female"
     prefix = "Fighters/" + ("Female" if female else "Male") + "/"
@@ -210,10 +226,7 @@ def fighter(build, palette, side, name):
         cc,
         {"type": "Flicker", "GFX": ["Model"]},
     ]
-    if side == "player":
-        root_components.append({"type": "PlayerControl"})
-    else:
-        root_components.append({"type": "EnemyControl"})
+    root_components.append(dict(CONTROLLERS[name]))
     model = node("Model", [{"type": "Animator", "controller": machine.PATH}, {"type": "AnimationEvents"}],
                  rig_nodes(build, palette))
     return node(name, root_components, [model], layer="Player" if side == "player" else "Enemy")

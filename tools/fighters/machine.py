@@ -90,19 +90,58 @@ AFTER_REACTION = [
     go("Idle", IfNot("Grab"), IfNot("KnockingDown"), exit=1.0, duration=0.12),
 ]
 
+# Checked before walking and standing, so that raising the guard while the walk settles into
+# idle is not handed straight back to idle by the idle hook.
 LOCOMOTION_EXITS = [
+    go("Defence", If("Defence"), duration=0.08),
     go("JumpStart", If("Jump"), duration=0.05),
     go("Air", IfNot("Col2Ground"), duration=0.15),
-    go("Defence", If("Defence"), duration=0.08),
 ]
+
+
+# Always true: the ground distance is never negative.
+ALWAYS = Greater("GroundDist", -1.0)
+HOOKED = ("Idle", "Land")
+
+
+def with_settle_states(states):
+    """Actions leave for idle through a settle state that holds their last frame.
+
+    Exit times are taken before pending triggers, and entering idle hands the fighter back to
+    IDLE. A blow started in the very frame its previous clip ends would be handed back at once.
+    So the clip's exit cuts (no blend) to a twin of the state that holds the last frame and has no
+    hooks; from there the triggers are checked first, and only when none is pending does the twin
+    blend into idle."""
+    out = []
+    for st in states:
+        exits = [t for t in st["transitions"] if "exitTime" in t]
+        if not exits or not any(t["to"] in HOOKED for t in exits):
+            out.append(st)
+            continue
+        twin = {k: v for k, v in st.items() if k not in ("behaviours", "transitions", "name")}
+        twin = dict(name=st["name"] + "Settle", **twin)
+        twin_transitions = []
+        for t in exits:
+            t2 = dict(t)
+            point = t2.pop("exitTime")
+            if "conditions" not in t2:
+                t2["conditions"] = [ALWAYS]
+            twin_transitions.append(t2)
+        twin["transitions"] = twin_transitions
+        offset = max(t["exitTime"] for t in exits)
+        st = dict(st)
+        st["transitions"] = [t for t in st["transitions"] if "exitTime" not in t] + [
+            {"to": twin["name"], "exitTime": min(t["exitTime"] for t in exits), "duration": 0, "offset": offset}]
+        out += [st, twin]
+    return out
 
 
 def base_layer():
     states = [
         state("Idle", "Idle", slot="Idle", speed="IdleSpeed", mirror="IdleMirror", hooks=[TO_IDLE],
-              transitions=[go("Walk", Greater("Speed", 0.1), duration=0.15)] + LOCOMOTION_EXITS),
+              transitions=LOCOMOTION_EXITS + [go("Walk", Greater("Speed", 0.1), duration=0.15)]),
         state("Walk", "Walk", slot="Walk", speed="WalkSpeed", mirror="WalkMirror",
-              transitions=[go("Idle", Less("Speed", 0.1), duration=0.15)] + LOCOMOTION_EXITS),
+              transitions=LOCOMOTION_EXITS + [go("Idle", Less("Speed", 0.1), duration=0.15)]),
         state("JumpStart", "Jump_Start", hooks=[{"type": "JumpState"}],
               transitions=[go("Air", IfNot("Col2Ground"), exit=1.0, duration=0.1),
                            go("Land", If("Col2Ground"), exit=1.0, duration=0.05)]),
@@ -141,12 +180,13 @@ def base_layer():
     # GrabIdle's exits need no exit time (the hold loops): drop it from the copies.
     for t in states[8]["transitions"]:
         t.pop("exitTime", None)
+    states = with_settle_states(states)
     alive = IfNot("Death")
     any_state = [
         go("Die", If("Die"), duration=0.1),
         go("KnockFlight", If("KnockDown"), alive, duration=0.05),
         go("Reaction", If("Reaction"), alive, duration=0.03, self_ok=True),
-        go("JumpAttack", If("Attack"), If("JumpAttacking"), alive, duration=0.05),
+        go("JumpAttack", If("Attack"), If("JumpAttacking"), alive, duration=0.05, self_ok=True),
         go("Attack", If("Attack"), IfNot("JumpAttacking"), alive, duration=0.05, self_ok=True),
         go("PickLeft", If("PickUp"), Less("PickHand", -0.5), alive, duration=0.08),
         go("PickRight", If("PickUp"), Greater("PickHand", 0.5), alive, duration=0.08),
