@@ -68,6 +68,14 @@ protected:
     GiveMeTheMusic* music = nullptr;
     SoundMusicManager* sounds = nullptr;
     TraceLog trace;
+    engine::LogCapture logs;
+
+    /// Everything the log said, for failure messages.
+    std::string LogText() const {
+        std::string out;
+        for (const auto& l : logs.Lines()) out += l.text + "\n";
+        return out;
+    }
 
     void SetUp() override {
         EngineTest::SetUp();
@@ -130,7 +138,10 @@ protected:
     /// The hero at z, standing on the ground, set up as the director does it.
     CharacterControl* MakeHero(float z = 0.0f, const char* path = kHero) {
         engine::GameObject* go = engine::Instantiate(path, glm::vec3(0.0f, 0.0f, z));
-        EXPECT_NE(go, nullptr) << path;
+        if (!go) {
+            ADD_FAILURE() << path << " did not build:\n" << LogText();
+            return nullptr;
+        }
         auto* pc = go->GetComponent<PlayerControl>();
         pc->AwakeProc();
         auto* c = go->GetComponent<CharacterControl>();
@@ -144,7 +155,10 @@ protected:
     /// An enemy at z facing the hero (−z), with the given health.
     CharacterControl* MakeEnemy(float z = 1.0f, float health = 10.0f, const char* path = kThug) {
         engine::GameObject* go = engine::Instantiate(path, glm::vec3(0.0f, 0.0f, z));
-        EXPECT_NE(go, nullptr) << path;
+        if (!go) {
+            ADD_FAILURE() << path << " did not build:\n" << LogText();
+            return nullptr;
+        }
         auto* ec = go->GetComponent<EnemyControl>();
         ec->AwakeProc();
         auto* c = go->GetComponent<CharacterControl>();
@@ -160,13 +174,13 @@ protected:
 
     BreakableObj* MakeProp(const std::string& path, const glm::vec3& at) {
         engine::GameObject* go = engine::Instantiate(path, at);
-        EXPECT_NE(go, nullptr) << path;
+        EXPECT_NE(go, nullptr) << path << "\n" << LogText();
         return go ? go->GetComponent<BreakableObj>() : nullptr;
     }
 
     Weapons* MakeWeapon(const std::string& name, const glm::vec3& at) {
         engine::GameObject* go = engine::Instantiate("GameWeapons/" + name, at);
-        EXPECT_NE(go, nullptr) << name;
+        EXPECT_NE(go, nullptr) << name << "\n" << LogText();
         return go ? go->GetComponent<Weapons>() : nullptr;
     }
 

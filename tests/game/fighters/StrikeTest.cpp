@@ -1,37 +1,411 @@
-// Strikes: combos, the hit box, damage factors, blocks, dodges, guard breaks, knock-downs.
+// Strikes: combos, the hit box, damage factors, blocks, dodges, guard breaks, knock-downs,
+// lying fighters, death and the power-up.
 #include "FighterFixture.h"
+#include "game/fighters/FighterStateHooks.h"
 
 namespace fighters_test {
 namespace {
 
-class StrikeTest : public FighterTest {};
+class StrikeTest : public FighterTest {
+protected:
+    CharacterControl* hero = nullptr;
+    CharacterControl* enemy = nullptr;
+
+    void Duel(float enemyZ = 1.0f, float enemyHealth = 50.0f) {
+        hero = MakeHero(0.0f);
+        enemy = MakeEnemy(enemyZ, enemyHealth);
+        Settle();
+    }
+    /// Punches once the previous strike has released its lock.
+    void PunchWhenFree(CharacterControl* c) {
+        ASSERT_TRUE(RunUntil([&] { return !c->_attackLock; }, 120));
+        c->PunchCombo();
+    }
+};
 
 TEST_F(StrikeTest, FightersStandOnTheGroundAndIdle) {
-    CharacterControl* hero = MakeHero(0.0f);
-    CharacterControl* enemy = MakeEnemy(1.2f);
-    Settle();
+    Duel(1.2f, 10.0f);
     EXPECT_EQ(hero->_state, AnimStates::IDLE);
     EXPECT_EQ(enemy->_state, AnimStates::IDLE);
     EXPECT_NEAR(hero->DistanceToGround(), 0.2f, 0.05f);
     EXPECT_EQ(hero->_direction, 1);
     EXPECT_EQ(enemy->_direction, -1);
-    EXPECT_GT(hero->_maximumHealth, 0.0f);
     EXPECT_EQ(enemy->_currentHealth, 10.0f);
 }
 
 TEST_F(StrikeTest, PunchThatConnectsDamagesTheEnemyAndAdvancesTheCombo) {
-    CharacterControl* hero = MakeHero(0.0f);
-    CharacterControl* enemy = MakeEnemy(1.0f);
-    Settle();
+    Duel(1.0f, 10.0f);
     hero->PunchCombo();
     EXPECT_EQ(hero->_state, AnimStates::ATTACK);
     EXPECT_TRUE(hero->_attackLock);
     ASSERT_TRUE(RunUntil([&] { return enemy->_currentHealth < 10.0f; }, 60));
     EXPECT_NEAR(enemy->_currentHealth, 10.0f - hero->_punchDamage, 1e-4f);
     EXPECT_EQ(hero->_comboInd, 1);
+    EXPECT_EQ(enemy->_state, AnimStates::HIT);
     auto damage = trace.Of("damage", enemy->name());
     ASSERT_EQ(damage.size(), 1u);
     EXPECT_EQ(damage[0]["by"], hero->name());
+    EXPECT_TRUE(trace.HasSound(enemy->name(), "NormalHit"));
+}
+
+TEST_F(StrikeTest, ThreeConnectingPunchesPlayTheStepsOfOneComboSet) {
+    Duel();
+    std::vector<const AttackO*> played;
+    std::vector<int> sets;
+    for (int i = 0; i < 3; ++i) {
+        PunchWhenFree(hero);
+        played.push_back(hero->_currentAttackObject);
+        sets.push_back(hero->_punchInd);
+        ASSERT_TRUE(RunUntil([&] { return hero->_comboInd == i + 1; }, 60)) << "punch " << i << " did not connect";
+    }
+    const AttackSet& set = *hero->_punches[static_cast<size_t>(sets[0])];
+    ASSERT_TRUE(set._comboStyle);
+    ASSERT_GE(set._attacks.size(), 3u);
+    EXPECT_EQ(sets[1], sets[0]);
+    EXPECT_EQ(sets[2], sets[0]);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(played[i], &set._attacks[i]) << "step " << i;
+}
+
+TEST_F(StrikeTest, ComboFallsBackToTheFirstStepOneSecondAfterTheLastStrike) {
+    Duel();
+    double start = engine::Time::time;
+    hero->PunchCombo();
+    ASSERT_TRUE(RunUntil([&] { return hero->_comboInd == 1; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return engine::Time::time - start > 0.9; }));
+    EXPECT_EQ(hero->_comboInd, 1);
+    ASSERT_TRUE(RunUntil([&] { return engine::Time::time - start > 1.02; }));
+    EXPECT_EQ(hero->_comboInd, 0);
+}
+
+TEST_F(StrikeTest, PunchIntoEmptyAirResetsTheCombo) {
+    Duel(6.0f);
+    hero->_comboInd = 2;
+    hero->_punchInd = 0;
+    hero->PunchCombo();
+    ASSERT_TRUE(RunUntil([&] { return !hero->_attackLock; }, 60));
+    EXPECT_EQ(hero->_comboInd, 0);
+}
+
+TEST_F(StrikeTest, PunchThatFindsOnlyAPropBreaksItAndLeavesTheComboAlone) {
+    hero = MakeHero(0.0f);
+    BreakableObj* box = MakeProp("Props/Barrel", glm::vec3(0.0f, 0.0f, 0.8f));
+    Settle();
+    hero->_comboInd = 1;
+    hero->_punchInd = 0;
+    hero->PunchCombo();
+    ASSERT_TRUE(RunUntil([&] { return box->IsBroken(); }, 60));
+    ASSERT_TRUE(RunUntil([&] { return !hero->_attackLock; }, 60));
+    EXPECT_EQ(hero->_comboInd, 1);
+    EXPECT_FALSE(box->gameObject().activeSelf());
+}
+
+TEST_F(StrikeTest, TestModeUsesTheLastSetAndAdvancesEvenOnAMiss) {
+    hero = MakeHero(0.0f);
+    Settle();
+    hero->_test = true;
+    hero->PunchCombo();
+    EXPECT_EQ(hero->_punchInd, static_cast<int>(hero->_punches.size()) - 1);
+    ASSERT_TRUE(RunUntil([&] { return hero->_comboInd == 1; }, 60));
+}
+
+TEST_F(StrikeTest, AttackingIsAllowedInAttackWithoutTheLockButNotInAJumpAttack) {
+    Duel(6.0f);
+    hero->SetState(AnimStates::ATTACK);
+    hero->_attackLock = false;
+    EXPECT_FALSE(hero->CantAttack());
+    hero->SetState(AnimStates::JUMPATTACK);
+    EXPECT_TRUE(hero->CantAttack());
+    hero->SetState(AnimStates::ATTACK);
+    hero->_attackLock = true;
+    EXPECT_TRUE(hero->CantAttack());
+}
+
+// ---------------------------------------------------------------- damage factors
+
+struct FactorCase {
+    const char* name;
+    bool strikerPowered;
+    bool victimPowered;
+    float expected;  // damage per unit of punch damage
+};
+
+class DamageFactorTest : public StrikeTest, public ::testing::WithParamInterface<FactorCase> {};
+
+TEST_P(DamageFactorTest, PowerUpDoublesWhatIsDealtAndHalvesWhatIsTaken) {
+    const FactorCase& k = GetParam();
+    Duel(1.0f, 50.0f);
+    hero->_punchDamage = 2.0f;
+    if (k.strikerPowered) hero->_powerUpSpeedMultiplyer = 1.2f;
+    if (k.victimPowered) enemy->_powerUpSpeedMultiplyer = 1.2f;
+    hero->PunchCombo();
+    ASSERT_TRUE(RunUntil([&] { return enemy->_currentHealth < 50.0f; }, 60));
+    EXPECT_NEAR(50.0f - enemy->_currentHealth, 2.0f * k.expected, 1e-4f) << k.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Factors, DamageFactorTest,
+                         ::testing::Values(FactorCase{"plain", false, false, 1.0f},
+                                           FactorCase{"powered striker", true, false, 2.0f},
+                                           FactorCase{"powered victim", false, true, 0.5f},
+                                           FactorCase{"both", true, true, 1.0f}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ') ch = '_';
+                             return n;
+                         });
+
+// ---------------------------------------------------------------- blocks, dodges, guard breaks
+
+struct GuardCase {
+    const char* name;
+    bool victimIsPlayer;
+    AttackType type;
+    bool powered, knock, weapon, fromBehind;
+    float damageShare;        // of the 2.0 dealt
+    AnimStates stateAfter;
+    bool dodged;              // the dodge animation played (attack lock set, no damage)
+};
+
+class GuardTest : public StrikeTest, public ::testing::WithParamInterface<GuardCase> {};
+
+TEST_P(GuardTest, DefendingFighterTakesTheBlowAsTheRulesSay) {
+    const GuardCase& k = GetParam();
+    Duel(1.0f, 50.0f);
+    CharacterControl* victim = k.victimIsPlayer ? hero : enemy;
+    CharacterControl* striker = k.victimIsPlayer ? enemy : hero;
+    victim->_maximumHealth = victim->_currentHealth = 50.0f;
+    victim->Defence(true);
+    ASSERT_EQ(victim->_state, AnimStates::DEFENCE);
+    victim->_attackDirection = k.fromBehind ? victim->_direction : striker->_direction;
+    Weapons* w = k.weapon ? MakeWeapon("1Pipe", glm::vec3(0.0f, 0.0f, -5.0f)) : nullptr;
+    AttackO blow = Blow(k.type, k.powered, k.knock);
+    trace.Clear();
+    victim->MakeReaction(blow, 2.0f, w, k.weapon, true);
+    EXPECT_NEAR(50.0f - victim->_currentHealth, 2.0f * k.damageShare, 1e-4f) << k.name;
+    EXPECT_EQ(victim->_state, k.stateAfter) << k.name;
+    EXPECT_EQ(victim->_attackLock, k.dodged) << k.name;
+    if (k.damageShare == 0.0f && !k.dodged && k.stateAfter == AnimStates::DEFENCE) {
+        EXPECT_TRUE(trace.HasSound(victim->name(), "DefendHit")) << k.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GuardTest,
+    ::testing::Values(
+        GuardCase{"enemy_blocks_a_normal_punch", false, AttackType::FaceAttack, false, false, false, false, 0.0f, AnimStates::DEFENCE, false},
+        GuardCase{"punch_from_behind_is_a_normal_hit", false, AttackType::FaceAttack, false, false, false, true, 1.0f, AnimStates::HIT, false},
+        GuardCase{"powered_punch_breaks_the_guard_for_half", false, AttackType::FaceAttack, true, false, false, false, 0.5f, AnimStates::HIT, false},
+        GuardCase{"knockdown_punch_breaks_the_guard_without_knocking_down", false, AttackType::FaceAttack, false, true, false, false, 0.5f, AnimStates::HIT, false},
+        GuardCase{"enemy_blocks_a_weapon_blow", false, AttackType::BoddyAttack, false, false, true, false, 0.0f, AnimStates::DEFENCE, false},
+        GuardCase{"player_dodges_a_bare_face_attack", true, AttackType::FaceAttack, false, false, false, false, 0.0f, AnimStates::HIT, true},
+        GuardCase{"player_dodges_a_bare_jump_attack", true, AttackType::JumpAttack, true, true, false, false, 0.0f, AnimStates::HIT, true},
+        GuardCase{"player_blocks_a_body_blow", true, AttackType::BoddyAttack, false, false, false, false, 0.0f, AnimStates::DEFENCE, false},
+        GuardCase{"player_blocks_a_ground_blow", true, AttackType::GroundAttack, false, false, false, false, 0.0f, AnimStates::DEFENCE, false},
+        GuardCase{"weapon_breaks_the_players_guard_without_damage", true, AttackType::FaceAttack, true, true, true, false, 0.0f, AnimStates::HIT, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StrikeTest, EnemyFacingAPunchMayDodgeItAndThenCountersWithoutTakingDamage) {
+    Duel(1.0f, 50.0f);
+    enemy->_enemyControl->_eskivFreq = 100;
+    enemy->_attackDirection = hero->_direction;
+    enemy->MakeReaction(Blow(AttackType::FaceAttack), 2.0f, nullptr, false, true);
+    EXPECT_EQ(enemy->_currentHealth, 50.0f);
+    EXPECT_TRUE(enemy->_attackLock);
+    EXPECT_EQ(enemy->_state, AnimStates::IDLE);  // a dodge does not change the state
+    EXPECT_TRUE(enemy->_enemyControl->IsInvoking("Attack"));
+    // A blow from behind or one that cannot be dodged lands whatever the chance.
+    enemy->_attackLock = false;
+    enemy->MakeReaction(Blow(AttackType::FaceAttack), 2.0f, nullptr, true, true);
+    EXPECT_NEAR(enemy->_currentHealth, 48.0f, 1e-4f);
+}
+
+// ---------------------------------------------------------------- knock-downs and lying fighters
+
+TEST_F(StrikeTest, EnemyPunchedInTheAirAlwaysFallsWithHalfTheUpwardForce) {
+    Duel(1.0f, 50.0f);
+    enemy->SetState(AnimStates::JUMP);
+    enemy->_attackDirection = hero->_direction;
+    enemy->MakeReaction(Blow(AttackType::FaceAttack), 1.0f, nullptr, false, true);
+    EXPECT_EQ(enemy->_state, AnimStates::KNOCKINGDOWN);
+    EXPECT_TRUE(enemy->GetAnimBool("KnockingDown"));
+    // The push acts during the next physics step, which the knock-down's slow motion delays.
+    ASSERT_TRUE(RunUntil([&] { return enemy->_myRigidbody->velocity().z > 0.0f; }, 30));
+    glm::vec3 v = enemy->_myRigidbody->velocity();
+    EXPECT_GT(v.z, 0.0f);  // away from the hero, who faces +z
+    // f = 0.5: upward at most 0.5 × 3.0 × step × 13000 newtons for one step on mass 4.
+    float maxUp = 0.5f * 3.0f * 0.02f * 13000.0f * 0.02f / 4.0f;
+    EXPECT_LE(v.y, maxUp + 0.05f);
+    ASSERT_TRUE(RunUntil([&] { return enemy->_state == AnimStates::KNOCKDOWN; }, 240));
+    EXPECT_TRUE(enemy->IsInvoking("StandUp"));
+}
+
+TEST_F(StrikeTest, LyingFighterIgnoresNormalBlowsAndGetsUpSoonAfterAGroundBlow) {
+    Duel(1.0f, 50.0f);
+    enemy->KnockDown();
+    ASSERT_EQ(enemy->_state, AnimStates::KNOCKDOWN);
+    EXPECT_FALSE(enemy->CanReact(Blow(AttackType::FaceAttack)));
+    ASSERT_TRUE(enemy->CanReact(Blow(AttackType::GroundAttack)));
+    enemy->_attackDirection = 1;
+    enemy->MakeReaction(Blow(AttackType::GroundAttack), 1.0f, nullptr, true, true);
+    EXPECT_EQ(enemy->_state, AnimStates::KNOCKDOWN);
+    EXPECT_NEAR(enemy->_currentHealth, 49.0f, 1e-4f);
+    Frames(15);  // 0.25 s
+    EXPECT_EQ(enemy->_state == AnimStates::STANDINGUP || enemy->_state == AnimStates::IDLE, true);
+}
+
+TEST_F(StrikeTest, HeroPunchOnALyingEnemyBecomesAGroundPunch) {
+    Duel(0.9f, 50.0f);
+    enemy->KnockDown();
+    enemy->CancelStandUpInvoke();
+    hero->PunchCombo();
+    ASSERT_NE(hero->_currentAttackObject, nullptr);
+    EXPECT_EQ(hero->_currentAttackObject->_attackType, AttackType::GroundAttack);
+}
+
+struct ImmuneCase {
+    AnimStates state;
+};
+class ImmuneStateTest : public StrikeTest, public ::testing::WithParamInterface<AnimStates> {};
+
+TEST_P(ImmuneStateTest, StrikesAndThrowsDoNotAffectIt) {
+    Duel(1.0f, 50.0f);
+    enemy->SetState(GetParam());
+    for (AttackType t : {AttackType::FaceAttack, AttackType::GroundAttack, AttackType::JumpAttack})
+        EXPECT_FALSE(enemy->CanReact(Blow(t))) << engine::EnumToString(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ImmuneStateTest,
+                         ::testing::Values(AnimStates::KNOCKINGDOWN, AnimStates::PICK, AnimStates::GRAB,
+                                           AnimStates::GRABBED, AnimStates::DEATH, AnimStates::LIFT),
+                         [](const auto& info) { return std::string(engine::EnumToString(info.param)); });
+
+TEST_F(StrikeTest, InvulnerableHeroIgnoresBlows) {
+    Duel(1.0f, 50.0f);
+    hero->_playerControl->MakeInaktive(0.5f);
+    float before = hero->_currentHealth;
+    hero->MakeReaction(Blow(AttackType::FaceAttack), 2.0f, nullptr, true, true);
+    EXPECT_EQ(hero->_currentHealth, before);
+    Frames(35);
+    EXPECT_FALSE(hero->_playerControl->_inactive);
+}
+
+TEST_F(StrikeTest, HeroHitIsInvulnerableForLongerAfterAHeavyBlow) {
+    Duel(1.0f, 50.0f);
+    hero->_attackDirection = -1;
+    hero->MakeReaction(Blow(AttackType::FaceAttack, true), 0.1f, nullptr, true, true);
+    EXPECT_TRUE(hero->_playerControl->_inactive);
+    Frames(60);  // 1.0 s: past a normal window, inside a heavy one
+    EXPECT_TRUE(hero->_playerControl->_inactive);
+    Frames(35);
+    EXPECT_FALSE(hero->_playerControl->_inactive);
+}
+
+// ---------------------------------------------------------------- health and death
+
+TEST_F(StrikeTest, EnemyKilledByAPunchDiesReportsToTheDirectorAndBlinksAway) {
+    Duel(1.0f, 0.5f);
+    hero->_punchDamage = 2.0f;
+    hero->PunchCombo();
+    ASSERT_TRUE(RunUntil([&] { return enemy->_state == AnimStates::DEATH; }, 60));
+    EXPECT_EQ(enemy->_currentHealth, 0.0f);
+    auto d = trace.Of("damage", enemy->name());
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_NEAR(d[0]["amount"].get<float>(), 2.0f, 1e-4f);  // before the clamp
+    EXPECT_EQ(d[0]["health"].get<float>(), 0.0f);
+    EXPECT_EQ(trace.Of("death", enemy->name()).size(), 1u);
+    EXPECT_TRUE(gm->_activeEnemies.empty());
+    EXPECT_TRUE(trace.HasSound(enemy->name(), "EnemyDeath"));
+    EXPECT_TRUE(enemy->GetAnimBool("Death"));
+    Frames(60 * 3 + 30);  // 1.5 s delay + 1.5 s of blinking (game time, slowed a little at first)
+    EXPECT_FALSE(enemy->gameObject().activeSelf());
+}
+
+TEST_F(StrikeTest, HeroDeathUsesARevivalAndCriesWithTheMaleVoice) {
+    Duel(1.0f, 50.0f);
+    hero->_currentHealth = 0.5f;
+    hero->_attackDirection = -1;
+    hero->MakeReaction(Blow(AttackType::FaceAttack), 2.0f, nullptr, true, true);
+    EXPECT_EQ(hero->_state, AnimStates::DEATH);
+    EXPECT_TRUE(hero->_playerControl->_inactive);
+    EXPECT_EQ(gm->indexShowFreeRevivalTime, 1);
+    bool cried = false;
+    for (const auto& e : trace.Of("sound", hero->name())) cried = cried || e.value("index", -1) == 13;
+    EXPECT_TRUE(cried);
+    EXPECT_LT(gm->currentStarNum, 3.0f);
+}
+
+TEST_F(StrikeTest, ToIdleWithNoHealthLeftPlaysAStandingDeathWithoutTellingTheDirector) {
+    Duel(1.0f, 50.0f);
+    enemy->_currentHealth = 0.0f;
+    enemy->SetState(AnimStates::HIT);
+    enemy->ToIDLE();
+    EXPECT_EQ(enemy->_state, AnimStates::DEATH);
+    EXPECT_EQ(gm->_activeEnemies.size(), 1u);
+    EXPECT_TRUE(trace.Of("death", enemy->name()).empty());
+}
+
+TEST_F(StrikeTest, HealthStaysWithinItsBoundsAndStarsFollowTheHits) {
+    Duel(1.0f, 10.0f);
+    enemy->SetHealth(25.0f);
+    EXPECT_EQ(enemy->_currentHealth, 10.0f);
+    float stars = gm->currentStarNum;
+    hero->SetHealth(-1.0f);
+    EXPECT_LT(gm->currentStarNum, stars);
+    EXPECT_GE(stars - gm->currentStarNum, 0.14f - 1e-5f);
+    EXPECT_LE(stars - gm->currentStarNum, 0.3f + 1e-5f);
+    stars = gm->currentStarNum;
+    enemy->SetHealth(-1.0f);
+    EXPECT_GE(gm->currentStarNum - stars, 0.05f - 1e-5f);
+    EXPECT_LE(gm->currentStarNum - stars, 0.1f + 1e-5f);
+}
+
+// ---------------------------------------------------------------- animation contract
+
+TEST_F(StrikeTest, SlotAnimationsRunFasterWhilePoweredUp) {
+    Duel(6.0f);
+    AnimationO a;
+    a._animationSpeed = 0.8f;
+    hero->_powerUpSpeedMultiplyer = 1.2f;
+    hero->SetAnimationState("Reaction", a);
+    EXPECT_NEAR(hero->_animator->GetFloat("ReactionSpeed"), 0.96f, 1e-5f);
+}
+
+TEST_F(StrikeTest, ChangeStateLeavesAGrabAloneOnlyWhenAskedTo) {
+    Duel(6.0f);
+    for (AnimStates grab : {AnimStates::GRAB, AnimStates::GRABBED}) {
+        hero->SetState(grab);
+        ApplyChangeState(*hero, AnimStates::HIT, true);
+        EXPECT_EQ(hero->_state, grab);
+        ApplyChangeState(*hero, AnimStates::HIT, false);
+        EXPECT_EQ(hero->_state, AnimStates::HIT);
+    }
+}
+
+TEST_F(StrikeTest, PowerUpMakesTheHeroWalkFasterAndItsEndRestoresTheMusic) {
+    Duel(6.0f);
+    auto walk = [&] {
+        glm::vec3 start = hero->transform().position();
+        for (int i = 0; i < 30; ++i) {
+            hero->Movement(glm::vec3(0.0f, 0.0f, 1.0f));
+            Frames(1);
+        }
+        return hero->transform().position().z - start.z;
+    };
+    float normal = walk();
+    hero->PoweringUpStart();
+    EXPECT_EQ(hero->_state, AnimStates::POWERINGUP);
+    EXPECT_EQ(cam->_distanceToTargetT, 14.0f);
+    hero->SetState(AnimStates::IDLE);
+    float powered = walk();
+    EXPECT_NEAR(powered / normal, 1.2f, 0.02f);
+    EXPECT_TRUE(hero->powerUpEffectRight && hero->powerUpEffectRight->activeSelf());
+    hero->_playerControl->_poweredUp = true;
+    trace.Clear();
+    hero->PowerUpEnd();
+    EXPECT_FALSE(hero->_playerControl->_poweredUp);
+    EXPECT_EQ(hero->_powerUpSpeedMultiplyer, 1.0f);
+    ASSERT_EQ(trace.Of("music").size(), 1u);
+    EXPECT_EQ(trace.Of("music")[0]["name"], "Game");
 }
 
 }  // namespace
