@@ -1,6 +1,8 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "engine/animation/AnimationTargets.h"
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 
@@ -63,7 +65,7 @@ public:
 
 /// A transparency group: its alpha multiplies down the tree; it can make everything below it
 /// non-interactable or transparent to pointer hits.
-class CanvasGroup : public Component {
+class CanvasGroup : public Component, public AnimatedPropertyReceiver {
     RUMBLE_COMPONENT(CanvasGroup)
 public:
     float alpha = 1.0f;
@@ -74,6 +76,12 @@ public:
 
     static void Reflect(FieldList<CanvasGroup>& f);
     void SetAlpha(float a) { alpha = a; }
+    /// Clips animate "alpha".
+    bool SetAnimatedProperty(std::string_view name, const AnimatedValue& value) override {
+        if (name != "alpha" || value.count < 1) return false;
+        alpha = value[0];
+        return true;
+    }
 };
 
 /// Clips everything below it to its rectangle (a scissor box in screen pixels); pointer hits

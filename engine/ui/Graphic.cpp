@@ -18,6 +18,18 @@ void Graphic::Reflect(FieldList<Graphic>& f) {
     f.Add("color", &Graphic::color).Add("raycastTarget", &Graphic::raycastTarget).Add("material", &Graphic::material);
 }
 
+bool Graphic::SetAnimatedProperty(std::string_view name, const AnimatedValue& value) {
+    if (name == "alpha" && value.count >= 1) {
+        color.a = value[0];
+        return true;
+    }
+    if (name == "color" && value.count >= 3) {
+        color = {value[0], value[1], value[2], value.count >= 4 ? value[3] : color.a};
+        return true;
+    }
+    return false;
+}
+
 void Graphic::BuildMesh(UiMesh& mesh, const Rect& rect) {
     mesh.Clear();
     PopulateMesh(mesh, rect);

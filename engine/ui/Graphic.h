@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/AnimationTargets.h"
 #include "engine/core/Color.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
@@ -37,8 +38,8 @@ struct UiMesh {
 };
 
 /// Base of everything the interface draws: a colour, whether pointer hits stop on it, and the
-/// geometry it builds for its rectangle. Animate `color` (or SetAlpha) for fades.
-class Graphic : public Component {
+/// geometry it builds for its rectangle. Clips animate "color" (r g b a) and "alpha".
+class Graphic : public Component, public AnimatedPropertyReceiver {
 public:
     Color color = Color::White();
     bool raycastTarget = true;
@@ -50,6 +51,7 @@ public:
     void SetColor(const Color& c) { color = c; }
     void SetAlpha(float a) { color.a = a; }
     void SetMaterial(std::string name) { material = std::move(name); }
+    bool SetAnimatedProperty(std::string_view name, const AnimatedValue& value) override;
 
     /// Builds the geometry for `rect` (the element's local rectangle) with the graphic's colour.
     virtual void PopulateMesh(UiMesh& mesh, const Rect& rect) = 0;

@@ -10,7 +10,7 @@ namespace engine::ui {
 void Image::Reflect(FieldList<Image>& f) {
     f.Inherit<Graphic>()
         .Add("sprite", &Image::sprite)
-        .Add("type", &Image::type)
+        .Add("imageType", &Image::type)  // "type" names the component in prefabs
         .Add("preserveAspect", &Image::preserveAspect)
         .Add("fillMethod", &Image::fillMethod)
         .Add("fillOrigin", &Image::fillOrigin)
@@ -53,6 +53,14 @@ Rect FitAspect(const Rect& r, glm::ivec2 sprite) {
 }
 
 }  // namespace
+
+bool Image::SetAnimatedProperty(std::string_view name, const AnimatedValue& value) {
+    if (name == "fillAmount" && value.count >= 1) {
+        SetFillAmount(value[0]);
+        return true;
+    }
+    return Graphic::SetAnimatedProperty(name, value);
+}
 
 void Image::SetFillAmount(float amount) { _fillAmount = std::clamp(amount, 0.0f, 1.0f); }
 

@@ -17,7 +17,7 @@ class Image : public Graphic {
     RUMBLE_COMPONENT(Image)
 public:
     std::string sprite;  ///< ImageLibrary name; "" draws the flat colour
-    ImageType type = ImageType::Simple;
+    ImageType type = ImageType::Simple;  ///< "imageType" in prefabs
     bool preserveAspect = false;
     FillMethod fillMethod = FillMethod::Horizontal;
     int fillOrigin = 0;
@@ -39,6 +39,8 @@ public:
 
     void PopulateMesh(UiMesh& mesh, const Rect& rect) override;
     std::string MainImage() const override { return sprite; }
+    /// Also animates "fillAmount".
+    bool SetAnimatedProperty(std::string_view name, const AnimatedValue& value) override;
 
 private:
     void AddSimple(UiMesh& mesh, const Rect& rect) const;

@@ -64,6 +64,18 @@ glm::mat4 ElementLocalToScreen(const GameObject& object) {
     return parentMatrix * glm::translate(glm::mat4(1.0f), glm::vec3(p.x, p.y, 0.0f)) * TransformPart(object.transform());
 }
 
+bool RectTransform::SetAnimatedProperty(std::string_view name, const AnimatedValue& value) {
+    if (value.count < 2) return false;
+    const glm::vec2 v(value[0], value[1]);
+    if (name == "anchoredPosition") SetAnchoredPosition(v);
+    else if (name == "sizeDelta") sizeDelta = v;
+    else if (name == "anchorMin") anchorMin = v;
+    else if (name == "anchorMax") anchorMax = v;
+    else if (name == "pivot") pivot = v;
+    else return false;
+    return true;
+}
+
 Rect RectTransform::ParentRect() const {
     GameObject* parent = ParentObject(gameObject());
     return parent ? ElementRect(*parent) : ScreenRectCentered();

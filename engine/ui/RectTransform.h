@@ -1,6 +1,8 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "engine/animation/AnimationTargets.h"
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 
@@ -25,7 +27,7 @@ struct Rect {
 /// (screen pixels divided by the canvas scale factor). Position comes from the anchors and
 /// `anchoredPosition`; rotation and scale come from the Transform. Code that moves the Transform's
 /// local position moves the element too (the offset is folded into `anchoredPosition` at layout).
-class RectTransform : public Component {
+class RectTransform : public Component, public AnimatedPropertyReceiver {
     RUMBLE_COMPONENT(RectTransform)
 public:
     glm::vec2 anchorMin{0.5f, 0.5f};   ///< fraction of the parent rectangle, (0, 0) its bottom left
@@ -47,6 +49,8 @@ public:
     void SetAnchoredPosition(glm::vec2 p);
     glm::vec2 GetAnchoredPosition() const;
     void SetSizeDelta(glm::vec2 s) { sizeDelta = s; }
+    /// Clips animate "anchoredPosition", "sizeDelta", "anchorMin", "anchorMax" and "pivot" (2 values).
+    bool SetAnimatedProperty(std::string_view name, const AnimatedValue& value) override;
     /// Offsets of the lower-left and upper-right corners from their anchors.
     glm::vec2 offsetMin() const;
     glm::vec2 offsetMax() const;
