@@ -20,6 +20,7 @@ import assets  # noqa: E402
 import clips  # noqa: E402
 import formats  # noqa: E402
 import machine  # noqa: E402
+import rig  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
 # Folders this generator owns completely: files in them that it no longer makes are stale.
@@ -31,6 +32,8 @@ def outputs():
     for name, clip in clips.build_all().items():
         files[clip.path] = formats.clip_json(clip)
     files[machine.PATH] = machine.controller()
+    files["Animations/Fighter/Rig_Male"] = rig.rig_json("male", assets.PALETTES["male"])
+    files["Animations/Fighter/Rig_Female"] = rig.rig_json("female", assets.PALETTES["female"])
     files.update(assets.data_sets())
     files.update(assets.fighters())
     files.update(assets.weapons())

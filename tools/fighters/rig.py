@@ -66,3 +66,20 @@ UPPER_BODY = ["Spine", "Chest", "Neck", "Head", "ShoulderL", "UpperArmL", "Lower
 ANIMATED = ["Hips", "Spine", "Chest", "Neck", "Head", "ShoulderL", "UpperArmL", "LowerArmL", "HandL",
             "ShoulderR", "UpperArmR", "LowerArmR", "HandR", "UpperLegL", "LowerLegL", "FootL",
             "UpperLegR", "LowerLegR", "FootR"]
+
+
+def rig_json(build, palette):
+    """The rig in the engine's rig format (for display models built with RigInstance)."""
+    bones = []
+    for b in humanoid(build):
+        out = {"name": b["name"]}
+        if b["parent"]:
+            out["parent"] = b["parent"]
+        out["position"] = b["position"]
+        if any(b["rotation"]):
+            out["rotation"] = b["rotation"]
+        if b["shape"]:
+            out.update(shape=b["shape"], size=b["size"], offset=b["offset"], slot=b["slot"])
+        bones.append(out)
+    return {"slots": [{"name": s, "color": palette[s]} for s in SLOTS], "bones": bones,
+            "attachments": [{"name": "LeftHand", "bone": "HandAttachL"}, {"name": "RightHand", "bone": "HandAttachR"}]}
