@@ -1,0 +1,187 @@
+// Grabs: taking hold, steps, the escape timer, release, guard breaks, being grabbed while grabbing.
+#include "FighterFixture.h"
+
+namespace fighters_test {
+namespace {
+
+class GrabTest : public FighterTest {
+protected:
+    CharacterControl* hero = nullptr;
+    CharacterControl* enemy = nullptr;
+
+    void Duel(float enemyZ = 0.9f, float enemyHealth = 50.0f) {
+        hero = MakeHero(0.0f);
+        enemy = MakeEnemy(enemyZ, enemyHealth);
+        Settle();
+    }
+    /// Waits for the end of the running step (its GrabReaction event).
+    bool StepEnds() {
+        return RunUntil([&] { return !hero->_waitingGrabReaction || !hero->_grabbed; }, 240);
+    }
+};
+
+TEST_F(GrabTest, GrabbingAnEnemyInFrontHoldsIt) {
+    Duel();
+    hero->GrabCombo();
+    ASSERT_TRUE(hero->_grabbed);
+    EXPECT_EQ(hero->_state, AnimStates::GRAB);
+    EXPECT_EQ(enemy->_state, AnimStates::GRABBED);
+    EXPECT_TRUE(enemy->_iamGrabbed);
+    EXPECT_TRUE(hero->GetAnimBool("Grab"));
+    EXPECT_TRUE(enemy->GetAnimBool("Grab"));
+    EXPECT_EQ(hero->_enemyCharacterControl.get(), enemy);
+    EXPECT_EQ(enemy->_direction, -hero->_direction);
+    EXPECT_EQ(cam->_distanceToTargetT, 8.0f);
+    ASSERT_EQ(trace.Of("grab", hero->name()).size(), 1u);
+    EXPECT_EQ(trace.Of("grab", hero->name())[0]["target"], enemy->name());
+    // The held fighter is kept in front of the grabber.
+    Frames(3);
+    float gap = enemy->_animatorTransform->position().z - hero->_animatorTransform->position().z;
+    EXPECT_NEAR(gap, hero->_currentGrab->_grapPosition, 0.05f);
+}
+
+TEST_F(GrabTest, PressingWithinTheReleaseTimePlaysEveryStepThenReleasesAStandingFighter) {
+    Duel();
+    hero->GrabCombo();
+    ASSERT_TRUE(hero->_grabbed);
+    const int steps = static_cast<int>(hero->_currentGrab->_grabbCombos.size());
+    ASSERT_GE(steps, 3);
+    float before = enemy->_currentHealth;
+    for (int i = 0; i < steps; ++i) {
+        ASSERT_TRUE(StepEnds()) << "step " << i;
+        if (i + 1 < steps) {
+            ASSERT_TRUE(hero->_grabbed) << "escaped after step " << i;
+            EXPECT_TRUE(hero->IsInvoking("Escape"));
+            hero->GrabCombo();
+        }
+    }
+    EXPECT_FALSE(hero->_grabbed);
+    EXPECT_EQ(enemy->_state, AnimStates::HIT);
+    EXPECT_NEAR(before - enemy->_currentHealth, steps * hero->_grabDamage, 1e-3f);
+    EXPECT_TRUE(trace.HasSound(enemy->name(), "EnemyKO"));  // the last step
+    EXPECT_NE(enemy->_animatorOverrideController->GetClip("Reaction"), hero->_currentGrab->_escape.Reaction.ptr);
+}
+
+TEST_F(GrabTest, NotPressingInTimeLetsTheHeldFighterEscape) {
+    Duel();
+    hero->GrabCombo();
+    ASSERT_TRUE(StepEnds());
+    ASSERT_TRUE(hero->_grabbed);
+    ASSERT_TRUE(RunUntil([&] { return !hero->_grabbed; }, 120));
+    EXPECT_EQ(enemy->_state == AnimStates::HIT || enemy->_state == AnimStates::IDLE, true);
+    EXPECT_TRUE(trace.HasSound(hero->name(), "Whoosh"));
+    EXPECT_FALSE(enemy->GetAnimBool("Grab"));
+    // The hero gets a short invulnerability on release.
+    EXPECT_TRUE(hero->_playerControl->_inactive);
+}
+
+TEST_F(GrabTest, GroundGrabLeavesTheFighterLyingAndEscapeGetsItUpSooner) {
+    Duel();
+    enemy->KnockDown();
+    enemy->CancelStandUpInvoke();
+    hero->GrabCombo();
+    ASSERT_TRUE(hero->_grabbed);
+    EXPECT_TRUE(hero->_groundGrab);
+    ASSERT_TRUE(StepEnds());
+    ASSERT_TRUE(RunUntil([&] { return !hero->_grabbed; }, 120));  // escape
+    EXPECT_EQ(enemy->_state, AnimStates::KNOCKDOWN);
+    double released = engine::Time::time;
+    ASSERT_TRUE(RunUntil([&] { return enemy->_state == AnimStates::STANDINGUP; }, 120));
+    EXPECT_NEAR(engine::Time::time - released, 0.75, 0.05);
+}
+
+TEST_F(GrabTest, KillingTheHeldFighterEndsTheGrabAtOnceWithoutAKnockOutCry) {
+    Duel(0.9f, 0.1f);
+    hero->GrabCombo();
+    ASSERT_TRUE(hero->_grabbed);
+    ASSERT_TRUE(RunUntil([&] { return enemy->_state == AnimStates::DEATH; }, 240));
+    EXPECT_FALSE(hero->_grabbed);
+    EXPECT_FALSE(trace.HasSound(enemy->name(), "EnemyKO"));
+    EXPECT_FALSE(hero->IsInvoking("Escape"));
+}
+
+TEST_F(GrabTest, HeldFighterThatRaisesItsGuardBreaksFreeInTheGrabbersNextFrame) {
+    Duel();
+    hero->GrabCombo();
+    ASSERT_TRUE(hero->_grabbed);
+    enemy->Defence(true);
+    ASSERT_EQ(enemy->_state, AnimStates::DEFENCE);
+    Frames(1);
+    EXPECT_FALSE(hero->_grabbed);
+    EXPECT_FALSE(enemy->GetAnimBool("Defence"));
+    EXPECT_EQ(enemy->_state, AnimStates::HIT);
+}
+
+TEST_F(GrabTest, GrabberThatJumpsLetsGoWithoutItsEscapeClip) {
+    Duel();
+    hero->GrabCombo();
+    ASSERT_TRUE(hero->_grabbed);
+    hero->SetState(AnimStates::JUMP);
+    Frames(1);
+    EXPECT_FALSE(hero->_grabbed);
+    EXPECT_EQ(enemy->_state, AnimStates::HIT);
+    EXPECT_NE(hero->_animatorOverrideController->GetClip("Attack"), hero->_currentGrab->_escape.Attack.ptr);
+}
+
+TEST_F(GrabTest, PlayerGrabOnAFighterAlreadyHeldIsAMiss) {
+    Duel();
+    CharacterControl* other = MakeEnemy(2.0f, 50.0f);
+    Settle(5);
+    Face(other, -1);
+    enemy->_iamGrabbed = true;  // held by `other`, as far as the hero can tell
+    hero->GrabCombo();
+    EXPECT_FALSE(hero->_grabbed);
+    EXPECT_TRUE(hero->_attackLock);  // the missed grab plays
+    EXPECT_EQ(hero->_animatorOverrideController->GetClip("Attack"), hero->_grabEmpty._animation.ptr);
+}
+
+TEST_F(GrabTest, GrabbingNothingIsAMissForThePlayerAndNothingForAnEnemy) {
+    hero = MakeHero(0.0f);
+    enemy = MakeEnemy(5.0f);
+    Settle();
+    hero->GrabCombo();
+    EXPECT_TRUE(hero->_attackLock);
+    enemy->GrabCombo();
+    EXPECT_FALSE(enemy->_attackLock);
+    EXPECT_EQ(enemy->_state, AnimStates::IDLE);
+}
+
+TEST_F(GrabTest, ThirdGrabInARowLetsTheEnemyAnswer) {
+    Duel();
+    EnemyControl* ec = enemy->_enemyControl.get();
+    ec->_avoidGrabFreq = -1;  // the first two grabs never meet an answer
+    for (int i = 0; i < 2; ++i) {
+        hero->GrabCombo();
+        ASSERT_TRUE(hero->_grabbed) << "grab " << i;
+        hero->Escape();  // end it at once
+        Settle(90);
+        Face(enemy, -1);
+        Face(hero, 1);
+    }
+    EXPECT_EQ(hero->_standingGrabCount, 2);
+    hero->GrabCombo();
+    // The answer is a guard (one grab move, escape after 0.25 s) or a counter (a missed grab).
+    EXPECT_FALSE(hero->_grabbed);
+    EXPECT_TRUE(enemy->_state == AnimStates::DEFENCE || enemy->_state == AnimStates::ATTACK)
+        << engine::EnumToString(enemy->_state);
+}
+
+TEST_F(GrabTest, GrabberHeldByAThirdFighterReleasesItsOwnCatch) {
+    Duel();
+    CharacterControl* other = MakeEnemy(-0.9f, 50.0f);
+    Settle(5);
+    Face(other, 1);
+    hero->GrabCombo();
+    ASSERT_TRUE(hero->_grabbed);
+    other->GrabCombo();  // an enemy grabs the hero, who is in GRAB
+    ASSERT_TRUE(other->_grabbed);
+    EXPECT_EQ(hero->_state, AnimStates::GRABBED);
+    other->Escape();  // that grab ends: the hero is now HIT and its own hold is broken
+    EXPECT_EQ(hero->_state, AnimStates::HIT);
+    Frames(1);
+    EXPECT_FALSE(hero->_grabbed);
+    EXPECT_NE(enemy->_state, AnimStates::GRABBED);
+}
+
+}  // namespace
+}  // namespace fighters_test
