@@ -1,6 +1,7 @@
 #include "engine/audio/Audio.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/audio/AudioSource.h"
@@ -49,8 +50,9 @@ struct State {
     AudioSubsystem subsystem;
 };
 
+// Never destroyed: objects torn down at exit (scenes, sources) may still stop their voices.
 State& S() {
-    static State s;
+    static State& s = *new State;
     return s;
 }
 
@@ -146,6 +148,8 @@ bool Audio::StartRecording(const std::string& path) {
     State& s = Running();
     StopRecording();
     if (!s.wav.Open(path)) return false;
+    static const bool completeAtExit = [] { return std::atexit([] { Audio::StopRecording(); }) == 0; }();
+    (void)completeAtExit;
     if (s.mode == AudioMode::Device) {
         s.twin = std::make_unique<SoftwareMixer>(kVoices);
         s.twin->SetPaused(s.paused);

@@ -54,6 +54,8 @@ public:
 
     /// Records the mixed output of the run to a 16-bit 44.1 kHz stereo WAV at `path`, mixing
     /// in software alongside the device (or alone in Null mode). False if it cannot be opened.
+    /// Start it before sounds play: on the device, sounds already playing (but the music) are
+    /// not in the recording. The file is completed by StopRecording, Shutdown or at exit.
     static bool StartRecording(const std::string& path);
     /// Completes the WAV file. Shutdown does it too.
     static void StopRecording();

@@ -4,8 +4,9 @@
 
 namespace engine {
 namespace {
+// Never destroyed, like the audio state: sources may outlive static destruction order.
 std::vector<AudioSource*>& Live() {
-    static std::vector<AudioSource*> sources;
+    static auto& sources = *new std::vector<AudioSource*>;
     return sources;
 }
 }  // namespace
