@@ -66,6 +66,7 @@ private:
         float fadingVolume = 0;
     };
     void Skip(Voice& v, int frames);
+    void Limit(float* mix, int frames);
 
     std::vector<Voice> _voices;
     Output _output;
@@ -73,6 +74,7 @@ private:
     std::vector<int16_t> _pcm;
     double _carry = 0.0;  // fraction of a frame owed from earlier Advance calls
     int64_t _position = 0;
+    float _gain = 1.0f;   // the limiter's
     bool _paused = false;
 };
 

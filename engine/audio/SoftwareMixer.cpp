@@ -10,8 +10,7 @@ constexpr int kFadeFrames = 220;          // 5 ms: stopping or replacing a voice
 constexpr float kRampPerFrame = 1.0f / 220.0f;
 constexpr int kBlock = 2048;
 
-// Gentle limiter: linear up to the knee, then bends smoothly towards full scale, so that
-// many voices at once squash instead of wrapping or hard-clipping.
+// Last resort after the limiter: bends smoothly towards full scale instead of wrapping.
 float SoftClip(float x) {
     constexpr float knee = 0.8f;
     const float a = std::fabs(x);
@@ -114,6 +113,20 @@ void SoftwareMixer::Render(float* out, int frames) {
     _position += frames;
 }
 
+void SoftwareMixer::Limit(float* mix, int frames) {
+    // Peak limiter on the sum: the gain drops at once to keep a peak at the ceiling and
+    // recovers over about 80 ms, so a pile-up of hits gets quieter rather than distorted.
+    constexpr float ceiling = 0.89f;
+    const float recover = 1.0f - std::exp(-1.0f / (0.08f * AudioClip::kSampleRate));
+    for (int i = 0; i < frames; ++i) {
+        const float peak = std::max(std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1]));
+        if (peak * _gain > ceiling) _gain = ceiling / peak;
+        mix[2 * i] *= _gain;
+        mix[2 * i + 1] *= _gain;
+        _gain += (1.0f - _gain) * recover;
+    }
+}
+
 void SoftwareMixer::Advance(double seconds) {
     if (_paused || seconds <= 0.0) return;
     const double exact = seconds * AudioClip::kSampleRate + _carry;
@@ -130,6 +143,7 @@ void SoftwareMixer::Advance(double seconds) {
     for (int64_t done = 0; done < frames;) {
         const int n = static_cast<int>(std::min<int64_t>(kBlock, frames - done));
         Render(_mix.data(), n);
+        Limit(_mix.data(), n);
         for (int i = 0; i < 2 * n; ++i)
             _pcm[i] = static_cast<int16_t>(std::lround(SoftClip(_mix[i]) * 32767.0f));
         _output(_pcm.data(), n);

@@ -10,9 +10,9 @@ namespace engine::soundset {
 using namespace synth;
 
 namespace {
-// Music sits well below the effects: loops are normalised to this RMS (about -18 dBFS);
-// effects peak near full scale.
-constexpr float kMusicRms = 0.12f;
+// Music sits well below the effects: loops are normalised to this RMS (about -22 dBFS);
+// effects peak around -3 dBFS.
+constexpr float kMusicRms = 0.08f;
 
 int FramesPerBeat(int bpm) { return AudioClip::kSampleRate * 60 / bpm; }
 

@@ -8,7 +8,7 @@ namespace engine::soundset {
 using namespace synth;
 
 namespace {
-constexpr float kVoicePeak = 0.85f;
+constexpr float kVoicePeak = 0.7f;  // under the blows: a grunt accompanies a hit, it does not cover it
 
 // Formants F1..F3 of the vowels we use.
 struct Vowel {

@@ -230,7 +230,7 @@ void LowPass(Buffer& b, float hz) {
 
 AudioClipPtr MakeClip(std::string name, Buffer mono, float peak) {
     Trim(mono);
-    Normalize(mono, peak);
+    Normalize(mono, peak * kHeadroom);
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     clip->channels = 1;

@@ -190,7 +190,10 @@ void Trim(Buffer& b, float threshold = 1e-3f);
 void HighPass(Buffer& b, float hz);
 void LowPass(Buffer& b, float hz);
 
-/// Wraps a mono buffer as a clip (normalised to `peak`).
+/// Headroom of the whole sound set: a clip made for a peak of 1 peaks here, so that a few
+/// sounds at once still fit (the device mixer sums and clips; ours limits).
+constexpr float kHeadroom = 0.75f;
+/// Wraps a mono buffer as a clip, normalised to `peak` × kHeadroom.
 AudioClipPtr MakeClip(std::string name, Buffer mono, float peak);
 
 // ---------------------------------------------------------------- loops
@@ -208,7 +211,7 @@ public:
     /// Adds a mono note at `at` with gain and pan (-1 left .. 1 right).
     void Add(int at, const Buffer& note, float gain, float pan = 0.0f);
     /// Music never peaks above this, so that it stays under the effects.
-    static constexpr float kMaxPeak = 0.75f;
+    static constexpr float kMaxPeak = 0.5f;
     /// A clip normalised so that its RMS is `rms` (less if the peak would pass kMaxPeak).
     AudioClipPtr Finish(std::string name, float rms);
 

@@ -33,7 +33,7 @@ void ExpectPlayable(const AudioClipPtr& clip, const std::string& what) {
     ASSERT_NE(clip, nullptr) << what << " does not resolve to a sound";
     const auto x = audiotest::Mono(*clip);
     EXPECT_GT(clip->length(), 0.02) << what;
-    EXPECT_GT(audiotest::Peak(x), 0.3f) << what << " is nearly silent";
+    EXPECT_GT(audiotest::Peak(x), 0.2f) << what << " is nearly silent";
     EXPECT_LE(audiotest::Peak(x), 0.95f) << what << " leaves no headroom";
     EXPECT_EQ(clip->sampleRate, AudioClip::kSampleRate) << what;
 }

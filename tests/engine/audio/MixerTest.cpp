@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 #include "AudioAnalysis.h"
 #include "engine/audio/Audio.h"
@@ -289,8 +290,9 @@ TEST_F(MixerTest, ManyLoudVoicesAtOnceAreLimitedNotWrapped) {
         for (int i = 0; i < 12; ++i) Audio::PlayOneShot(tone, 1.0f);
     }, 1, 30);
     ASSERT_GE(out.size(), static_cast<size_t>(kFrame + tone->frames()));
-    EXPECT_GT(Peak(out), 0.95f);
-    // Squashed, never wrapped round: the output keeps the tone's sign wherever it is clear.
+    EXPECT_GT(Peak(out), 0.8f);
+    EXPECT_LE(Peak(out), 0.9f) << "the limiter let the pile-up through";
+    // Turned down, never wrapped round: the output keeps the tone's sign wherever it is clear.
     int wrong = 0;
     for (int i = 0; i < tone->frames(); ++i) {
         const float t = tone->samples[i];
@@ -363,7 +365,8 @@ TEST_F(DeviceMixerTest, PlaysStopsAndLoopsOnRealMixerChannels) {
 TEST_F(DeviceMixerTest, RecordingAlongsideTheDeviceMixesInSoftware) {
     Audio::Init(AudioMode::Device);
     if (Audio::Mode() != AudioMode::Device) GTEST_SKIP() << "SDL has no dummy audio driver here";
-    const std::string path = (std::filesystem::temp_directory_path() / "rumble_device_rec.wav").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("rumble_device_rec_" + std::to_string(::getpid()) + ".wav")).string();
     ASSERT_TRUE(Audio::StartRecording(path));
     FrameLoop::RunFrames(2);
     Audio::PlayOneShot(AudioLibrary::Get("Pick"), 1.0f);
