@@ -36,7 +36,7 @@ def attack_sets(speed):
             attack("Punch_Hammer", "FaceAttack", "Right", FACE, 1.1, knock=True, speed=s)]},
         "Punches_Street": {"_comboStyle": True, "_attacks": [
             attack("Punch_Hook", "FaceAttack", "Left", FACE, 1.0, speed=s),
-            attack("Punch_Elbow", "FaceAttack", "Right", FACE, 0.95, speed=s),
+            attack("Punch_Overhand", "FaceAttack", "Right", FACE, 1.05, speed=s),
             attack("Punch_Haymaker", "FaceAttack", "Right", FACE, 1.15, powered=True, knock=True, speed=s)]},
         "Kicks_Front": {"_comboStyle": True, "_attacks": [
             attack("Kick_Low", "LegAttack", "Right", LEG, 1.2, speed=s),

@@ -4,6 +4,7 @@ Every strike follows the same shape: a wind-up, a fast move into the contact pos
 fires Check4Hit, a short hold, and a recovery back to the stance. AttackLock fires during the
 recovery (the next blow of a combo may start from there) and ToIdle at the end.
 """
+import reach
 from poses import (AIR, AIR_B, CROUCH, GUARD, GUARD_BREATHE, GUARD_F, GUARD_F_BREATHE, JUMP_UP, KNEEL, LAND,
                    LYING, LYING_B, LYING_FRONT, SIT_UP, STAND, add, arm_strike, blend, mirror, pose, walk_pose)
 
@@ -45,8 +46,11 @@ def ev(t, fn, arg=None):
 # ---------------------------------------------------------------- strikes
 
 def strike(name, windup, contact, t_wind=0.14, t_hit=0.22, length=0.5, base=GUARD, lock=None, hold=0.06,
-           whoosh=False, extra=(), kind="strike", follow=None):
-    """A blow: stance, wind-up, contact (Check4Hit), a short hold, recovery to the stance."""
+           whoosh=False, extra=(), kind="strike", follow=None, aim=None):
+    """A blow: stance, wind-up, contact (Check4Hit), a short hold, recovery to the stance.
+    `aim` = (fist or foot, target point): the contact pose is turned to land on the target."""
+    if aim is not None:
+        contact = reach.aim(contact, aim[0], aim[1])
     keys = [(0.0, base), (t_wind, windup), (t_hit, contact), (t_hit + hold, blend(contact, windup, 0.12))]
     if follow is not None:
         keys.append((t_hit + hold + (length - t_hit - hold) * 0.45, follow))
@@ -66,74 +70,84 @@ def build_strikes():
     # Punch set A: jab, cross, uppercut.
     strike("Punch_Jab", pose(GUARD, Spine=(6, 8, 0), **L((-56, 0, 20), (-130, 0, 0))),
            pose(GUARD, root=(0, -0.06, 0.06), Spine=(8, -18, 0), Chest=(4, -10, 0), Head=(2, 26, 0),
-                **L((-88, 0, 4), (-4, 0, 0))), t_wind=0.08, t_hit=0.14, length=0.38)
+                **L((-88, 0, 4), (-4, 0, 0))), t_wind=0.08, t_hit=0.14, length=0.38, aim=("HandL", (0, 1.55, 0.86)))
     strike("Punch_Cross", pose(GUARD, Hips=(0, -20, 0), Spine=(6, -14, 0), **R((-36, 0, -26), (-126, 0, 0))),
            pose(GUARD, root=(0, -0.08, 0.08), Hips=(0, 14, 0), Spine=(10, 22, 0), Chest=(4, 14, 0), Head=(0, -24, 0),
-                FootR=(-20, 30, 0), **R((-88, 0, -4), (-4, 0, 0))), t_wind=0.12, t_hit=0.2, length=0.46)
+                FootR=(-20, 30, 0), **R((-88, 0, -4), (-4, 0, 0))), t_wind=0.12, t_hit=0.2, length=0.46,
+           aim=("HandR", (0, 1.55, 0.9)))
     strike("Punch_Uppercut", pose(GUARD, root=(0, -0.2, 0), Spine=(22, -10, -6), **L((-20, 0, 18), (-96, 0, 0))),
            pose(GUARD, root=(0, 0.02, 0.06), Spine=(-12, -20, 0), Chest=(-6, -8, 0), Head=(-10, 20, 0),
-                **L((-120, 0, 8), (-118, 0, 0))), t_wind=0.16, t_hit=0.26, length=0.62, whoosh=True)
+                **L((-120, 0, 8), (-118, 0, 0))), t_wind=0.16, t_hit=0.26, length=0.62, whoosh=True,
+           aim=("HandL", (0, 1.5, 0.8)))
     # Punch set B: right body hook, left body hook, overhead hammer fist.
     strike("Punch_BodyHookR", pose(GUARD, root=(0, -0.14, 0), Spine=(20, -22, 0), **R((-30, 0, -50), (-90, 0, 0))),
            pose(GUARD, root=(0, -0.18, 0.06), Spine=(24, 26, 0), Chest=(6, 12, 0), Head=(-10, -20, 0),
-                **R((-52, 0, -36), (-88, 0, 0))), t_wind=0.12, t_hit=0.2, length=0.45)
+                **R((-52, 0, -36), (-88, 0, 0))), t_wind=0.12, t_hit=0.2, length=0.45, aim=("HandR", (0, 1.15, 0.72)))
     strike("Punch_BodyHookL", pose(GUARD, root=(0, -0.14, 0), Spine=(20, 16, 0), **L((-30, 0, 50), (-90, 0, 0))),
            pose(GUARD, root=(0, -0.18, 0.06), Spine=(24, -28, 0), Chest=(6, -12, 0), Head=(-10, 24, 0),
-                **L((-52, 0, 36), (-88, 0, 0))), t_wind=0.12, t_hit=0.2, length=0.45)
+                **L((-52, 0, 36), (-88, 0, 0))), t_wind=0.12, t_hit=0.2, length=0.45, aim=("HandL", (0, 1.15, 0.72)))
     strike("Punch_Hammer", pose(GUARD, root=(0, 0.0, -0.04), Spine=(-10, 10, 0), Head=(-8, 0, 0),
                                 **R((-172, 0, -12), (-70, 0, 0))),
            pose(GUARD, root=(0, -0.16, 0.1), Spine=(30, 8, 0), Chest=(8, 0, 0), Head=(-14, 0, 0),
-                **R((-62, 0, -6), (-12, 0, 0))), t_wind=0.2, t_hit=0.3, length=0.72, whoosh=True)
+                **R((-62, 0, -6), (-12, 0, 0))), t_wind=0.2, t_hit=0.3, length=0.72, whoosh=True,
+           aim=("HandR", (0, 1.42, 0.8)))
     # Punch set C: left hook, right elbow, haymaker.
     strike("Punch_Hook", pose(GUARD, Spine=(6, 16, 0), **L((-20, 0, 70), (-96, 0, 0))),
            pose(GUARD, root=(0, -0.08, 0.04), Hips=(0, -26, 0), Spine=(8, -30, 0), Chest=(2, -12, 0),
-                Head=(0, 30, 0), **L((-30, 0, 86), (-90, 0, 0))), t_wind=0.12, t_hit=0.2, length=0.46)
-    strike("Punch_Elbow", pose(GUARD, Spine=(6, -16, 0), **R((-18, 0, -80), (-150, 0, 0))),
-           pose(GUARD, root=(0, -0.08, 0.08), Hips=(0, 16, 0), Spine=(10, 34, 0), Chest=(4, 12, 0), Head=(0, -32, 0),
-                **R((-40, 0, -84), (-152, 0, 0))), t_wind=0.12, t_hit=0.19, length=0.44)
+                Head=(0, 30, 0), **L((-30, 0, 86), (-90, 0, 0))), t_wind=0.12, t_hit=0.2, length=0.46,
+           aim=("HandL", (0, 1.55, 0.76)))
+    strike("Punch_Overhand", pose(GUARD, root=(0, 0.0, -0.04), Spine=(-4, -20, 0), **R((-130, 0, -40), (-100, 0, 0))),
+           pose(GUARD, root=(0, -0.12, 0.1), Hips=(0, 16, 0), Spine=(18, 30, 0), Chest=(6, 10, 0), Head=(0, -28, 0),
+                **R((-80, 0, -10), (-20, 0, 0))), t_wind=0.14, t_hit=0.22, length=0.5, whoosh=True,
+           aim=("HandR", (0, 1.5, 0.84)))
     strike("Punch_Haymaker", pose(GUARD, root=(0, -0.04, -0.06), Hips=(0, -30, 0), Spine=(-6, -34, 0),
                                   Head=(0, 30, 0), **R((-14, 0, -92), (-64, 0, 0))),
            pose(GUARD, root=(0, -0.12, 0.14), Hips=(0, 24, 0), Spine=(16, 40, 0), Chest=(6, 14, 0), Head=(0, -40, 0),
                 FootR=(-20, 40, 0), **R((-86, 0, -30), (-22, 0, 0))), t_wind=0.24, t_hit=0.32, length=0.8,
-           whoosh=True)
+           whoosh=True, aim=("HandR", (0, 1.55, 0.86)))
 
     # Kick set A: low kick, front kick, roundhouse.
     strike("Kick_Low", pose(GUARD, Spine=(-4, -10, 0), UpperLegR=(10, 0, -20), LowerLegR=(60, 0, 0)),
            pose(GUARD, Hips=(0, 24, 0), Spine=(-8, 14, -8), UpperLegR=(-44, 0, -24), LowerLegR=(10, 0, 0),
-                FootR=(10, 0, 0), UpperLegL=(-14, 0, 3), LowerLegL=(30, 0, 0)), t_wind=0.12, t_hit=0.2, length=0.5)
+                FootR=(10, 0, 0), UpperLegL=(-14, 0, 3), LowerLegL=(30, 0, 0)), t_wind=0.12, t_hit=0.2, length=0.5,
+           aim=("FootR", (0, 0.5, 0.8)))
     strike("Kick_Front", pose(GUARD, Spine=(-6, 0, 0), UpperLegL=(-92, 0, 4), LowerLegL=(110, 0, 0)),
            pose(GUARD, root=(0, 0.02, 0.08), Spine=(-18, 0, 0), Head=(10, 0, 0), UpperLegL=(-88, 0, 2),
                 LowerLegL=(4, 0, 0), FootL=(-24, 0, 0), UpperLegR=(8, 0, -4), LowerLegR=(12, 0, 0)),
-           t_wind=0.14, t_hit=0.22, length=0.55)
+           t_wind=0.14, t_hit=0.22, length=0.55, aim=("FootL", (0, 1.05, 0.95)))
     strike("Kick_Roundhouse", pose(GUARD, Hips=(0, 30, 0), Spine=(-4, -10, -10), UpperLegR=(-66, 0, -50),
                                    LowerLegR=(110, 0, 0), FootR=(20, 0, 0)),
            pose(GUARD, root=(0, 0.04, 0.04), Hips=(0, 60, 0), Spine=(-10, -20, -28), Chest=(0, -10, 0), Head=(0, -40, 0),
                 UpperLegR=(-60, 0, -86), LowerLegR=(8, 0, 0), FootR=(20, 0, 0), UpperLegL=(-6, 0, 3),
-                LowerLegL=(14, 0, 0)), t_wind=0.18, t_hit=0.28, length=0.7, whoosh=True)
+                LowerLegL=(14, 0, 0)), t_wind=0.18, t_hit=0.28, length=0.7, whoosh=True,
+           aim=("FootR", (0, 1.45, 0.9)), follow=pose(GUARD, Hips=(0, 30, 0), Spine=(-4, -10, -10),
+                                                       UpperLegR=(-66, 0, -50), LowerLegR=(110, 0, 0)))
     # Kick set B: knee, side kick, axe kick.
     strike("Kick_Knee", pose(GUARD, Spine=(10, 0, 0), UpperLegR=(20, 0, -4), LowerLegR=(40, 0, 0),
                              **L((-70, 0, 20), (-60, 0, 0)), **R((-70, 0, -20), (-60, 0, 0))),
-           pose(GUARD, root=(0, 0.04, 0.08), Spine=(18, 0, 0), Head=(14, 0, 0), UpperLegR=(-110, 0, -4),
-                LowerLegR=(124, 0, 0), **L((-40, 0, 16), (-40, 0, 0)), **R((-40, 0, -16), (-40, 0, 0))),
+           pose(GUARD, root=(0, 0.06, 0.22), Spine=(22, 0, 0), Head=(14, 0, 0), UpperLegR=(-118, 0, -4),
+                LowerLegR=(118, 0, 0), UpperLegL=(10, 0, 3), LowerLegL=(20, 0, 0), **L((-40, 0, 16), (-40, 0, 0)), **R((-40, 0, -16), (-40, 0, 0))),
            t_wind=0.12, t_hit=0.2, length=0.5)
     strike("Kick_Side", pose(GUARD, Hips=(0, -60, 0), Spine=(0, 0, 14), UpperLegL=(-20, 0, 56), LowerLegL=(100, 0, 0)),
            pose(GUARD, root=(0, 0.0, 0.1), Hips=(0, -76, 0), Spine=(0, 10, 30), Head=(0, 70, -20),
                 UpperLegL=(-6, 0, 86), LowerLegL=(4, 0, 0), FootL=(-10, 0, 0), UpperLegR=(6, 0, -6),
-                LowerLegR=(20, 0, 0)), t_wind=0.16, t_hit=0.26, length=0.62, whoosh=True)
+                LowerLegR=(20, 0, 0)), t_wind=0.16, t_hit=0.26, length=0.62, whoosh=True,
+           aim=("FootL", (0, 1.15, 1.0)))
     strike("Kick_Axe", pose(GUARD, root=(0, 0.04, 0), Spine=(-16, 0, 0), Head=(-6, 0, 0), UpperLegR=(-150, 0, -10),
                             LowerLegR=(10, 0, 0), FootR=(-10, 0, 0), UpperLegL=(0, 0, 3), LowerLegL=(12, 0, 0)),
            pose(GUARD, root=(0, -0.12, 0.08), Spine=(18, 0, 0), Head=(10, 0, 0), UpperLegR=(-56, 0, -4),
                 LowerLegR=(8, 0, 0), FootR=(10, 0, 0), UpperLegL=(-10, 0, 3), LowerLegL=(30, 0, 0)),
-           t_wind=0.24, t_hit=0.32, length=0.78, whoosh=True)
+           t_wind=0.24, t_hit=0.32, length=0.78, whoosh=True, aim=("FootR", (0, 1.2, 0.85)), hold=0.04,
+           follow=pose(GUARD, root=(0, -0.08, 0.04), Spine=(12, 0, 0), UpperLegR=(-20, 0, -4), LowerLegR=(70, 0, 0)))
 
     # Back blows: the fighter strikes behind itself and ends facing forward; AttackLock snaps the model.
     strike("Punch_BackElbow", pose(GUARD, Spine=(4, 20, 0), Head=(0, -40, 0), **R((-60, 0, -20), (-150, 0, 0))),
            pose(GUARD, root=(0, -0.06, -0.08), Spine=(0, -36, 0), Chest=(0, -14, 0), Head=(0, -90, 0),
-                **R((56, 0, -14), (-128, 0, 0))), t_wind=0.1, t_hit=0.18, length=0.5)
+                **R((56, 0, -14), (-128, 0, 0))), t_wind=0.1, t_hit=0.18, length=0.5, aim=("HandR", (-0.05, 1.45, -0.72)))
     strike("Kick_Back", pose(GUARD, Spine=(20, 0, 0), Head=(0, -50, 0), UpperLegR=(-40, 0, -4), LowerLegR=(110, 0, 0)),
            pose(GUARD, root=(0, -0.04, 0.06), Spine=(48, 0, 0), Chest=(10, 0, 0), Head=(-30, -70, 0),
                 UpperLegR=(62, 0, -4), LowerLegR=(12, 0, 0), FootR=(30, 0, 0), UpperLegL=(-40, 0, 3),
-                LowerLegL=(50, 0, 0)), t_wind=0.14, t_hit=0.22, length=0.58)
+                LowerLegL=(50, 0, 0)), t_wind=0.14, t_hit=0.22, length=0.58, aim=("FootR", (0, 1.0, -0.95)))
 
     # Jump strikes: held until landing; the attack routine checks hits while in the air.
     jp = strike("JumpPunch", pose(AIR, **R((-150, 0, -20), (-90, 0, 0))),
@@ -150,12 +164,12 @@ def build_strikes():
     # Ground blows on a fighter lying in front.
     strike("Punch_Ground", pose(KNEEL, Spine=(20, 0, 0), **R((-160, 0, -10), (-60, 0, 0))),
            pose(KNEEL, root=(0, -0.46, 0.06), Spine=(52, 0, 0), Head=(20, 0, 0), **R((-36, 0, -4), (-4, 0, 0))),
-           base=GUARD, t_wind=0.22, t_hit=0.3, length=0.75)
+           base=GUARD, t_wind=0.22, t_hit=0.3, length=0.75, aim=("HandR", (0, 0.3, 0.85)))
     strike("Kick_Stomp", pose(GUARD, Spine=(-6, 0, 0), Head=(24, 0, 0), UpperLegR=(-92, 0, -4), LowerLegR=(96, 0, 0),
                               FootR=(-10, 0, 0)),
            pose(GUARD, root=(0, -0.08, 0.04), Spine=(14, 0, 0), Head=(34, 0, 0), UpperLegR=(-36, 0, -4),
                 LowerLegR=(20, 0, 0), FootR=(10, 0, 0), UpperLegL=(-6, 0, 3), LowerLegL=(30, 0, 0)),
-           t_wind=0.2, t_hit=0.28, length=0.62)
+           t_wind=0.2, t_hit=0.28, length=0.62, aim=("FootR", (0, 0.18, 0.78)))
 
 
 def build_weapon_strikes():
