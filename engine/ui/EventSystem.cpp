@@ -213,8 +213,9 @@ struct QueuedPointer {
 
 struct InputState {
     std::vector<QueuedPointer> queue;
-    glm::vec2 viewOffset{0.0f};
-    glm::ivec2 windowSize{1280, 720};
+    glm::vec2 viewOffset{0.0f};       // drawable pixels
+    glm::vec2 pixelsPerPoint{1.0f};   // drawable pixels per window coordinate
+    glm::vec2 windowSize{0.0f};       // 0: no window; fingers then use the view size
     std::map<int64_t, int> fingerIds;
 };
 
@@ -238,11 +239,19 @@ int FingerIndex(int64_t finger, bool create) {
 void UiInput::PointerDown(int id, float x, float y) { In().queue.push_back({PointerOp::Down, id, {x, y}}); }
 void UiInput::PointerMove(int id, float x, float y) { In().queue.push_back({PointerOp::Move, id, {x, y}}); }
 void UiInput::PointerUp(int id, float x, float y) { In().queue.push_back({PointerOp::Up, id, {x, y}}); }
-void UiInput::SetViewOffset(float x, float y) { In().viewOffset = {x, y}; }
-void UiInput::SetWindowSize(int width, int height) { In().windowSize = {width, height}; }
+void UiInput::SetWindowGeometry(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight, int viewX,
+                                int viewY) {
+    InputState& s = In();
+    s.windowSize = {std::max(1, windowWidth), std::max(1, windowHeight)};
+    s.pixelsPerPoint = glm::vec2(std::max(1, drawableWidth), std::max(1, drawableHeight)) / s.windowSize;
+    s.viewOffset = {static_cast<float>(viewX), static_cast<float>(viewY)};
+}
+
+glm::vec2 UiInput::WindowToView(glm::vec2 window) { return window * In().pixelsPerPoint - In().viewOffset; }
 
 void UiInput::HandleEvent(const SDL_Event& ev) {
-    const glm::vec2 win(In().windowSize);
+    // Fingers come normalised to the window.
+    const glm::vec2 win = In().windowSize.x > 0 ? In().windowSize : glm::vec2(UiSystem::ScreenSize());
     switch (ev.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -276,9 +285,8 @@ void UiInput::Flush() {
     // Handlers may queue more (a script pressing on); those wait for the next frame.
     std::vector<QueuedPointer> queue;
     queue.swap(In().queue);
-    const glm::vec2 offset = In().viewOffset;
     for (const QueuedPointer& q : queue) {
-        const glm::vec2 p = q.window - offset;
+        const glm::vec2 p = WindowToView(q.window);
         switch (q.op) {
             case PointerOp::Down: EventSystem::ProcessDown(q.id, p); break;
             case PointerOp::Move: EventSystem::ProcessMove(q.id, p); break;

@@ -128,8 +128,11 @@ public:
     }
 };
 
-/// Pointer input for the interface, in window pixels. Feed it from the platform layer (mouse and
-/// touch) or from scripts; events queue up and are delivered at the start of the next frame.
+/// Pointer input for the interface. Positions given to PointerDown/Move/Up are window
+/// coordinates as SDL reports the mouse (points on a high-DPI screen); SetWindowGeometry maps
+/// them to pixels of the game view. Without a window (tests, scripts) the mapping is the
+/// identity, so view pixels can be passed directly. Events queue up and are delivered at the
+/// start of the next frame.
 class UiInput {
 public:
     static void PointerDown(int id, float x, float y);
@@ -137,10 +140,12 @@ public:
     static void PointerUp(int id, float x, float y);
     /// Mouse motion without a button (hover); same as PointerMove for id -1.
     static void MouseMove(float x, float y) { PointerMove(-1, x, y); }
-    /// Where the game view sits in the window (letterboxing): window pixels minus (x, y) are view pixels.
-    static void SetViewOffset(float x, float y);
-    /// Window size in pixels, for touch events that come normalised (SDL fingers).
-    static void SetWindowSize(int width, int height);
+    /// The window's size in SDL window coordinates, its drawable size in pixels and where the
+    /// game view starts inside the drawable (letterbox bars). Call at start and on every resize.
+    static void SetWindowGeometry(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight,
+                                  int viewX, int viewY);
+    /// A window coordinate in game-view pixels.
+    static glm::vec2 WindowToView(glm::vec2 window);
     /// Feeds SDL mouse and finger events (mouse events synthesised from touches are skipped).
     static void HandleEvent(const SDL_Event& event);
     /// Delivers the queued events now (the UI subsystem calls it in OnInput).
