@@ -469,11 +469,13 @@ def build_props_and_pickups():
                                  (0.28, heave), (0.4, heave), (0.7, GUARD)],
                   [ev(0.28, "LiftThrowed"), ev(0.5, "AttackLock"), ev(0.68, "ToIdle")], kind="propthrow"))
     # Weapon pick-ups: crouch, the hand closes on the weapon (PickWeapon), stand up.
-    reach_r = pose(CROUCH, root=(0, -0.42, 0.04), Spine=(44, -10, 0), Head=(14, 0, 0), **R((-58, 0, -6), (-6, 0, 0)))
-    reach_b = pose(CROUCH, root=(0, -0.42, 0.04), Spine=(44, 0, 0), Head=(14, 0, 0), **R((-58, 0, 4), (-6, 0, 0)),
-                   **L((-58, 0, -4), (-6, 0, 0)))
-    for name, reach in (("PickUp_Right", reach_r), ("PickUp_Both", reach_b), ("PickUp_Left", mirror(reach_r))):
-        register(Clip(name, [(0, GUARD), (0.22, reach), (0.36, reach), (0.7, GUARD)],
+    # The hands close on a weapon lying on the ground just in front.
+    low = pose(CROUCH, root=(0, -0.5, 0.04), Spine=(52, -10, 0), Chest=(10, 0, 0), Head=(14, 0, 0))
+    reach_r = reach.aim(pose(low, **R((-58, 0, -6), (-6, 0, 0))), "HandR", (-0.12, 0.12, 0.5))
+    reach_b = reach.aim(reach.aim(pose(low, Spine=(52, 0, 0), **R((-58, 0, 4), (-6, 0, 0)), **L((-58, 0, -4), (-6, 0, 0))),
+                                  "HandR", (-0.06, 0.12, 0.5)), "HandL", (0.06, 0.12, 0.5))
+    for name, grip in (("PickUp_Right", reach_r), ("PickUp_Both", reach_b), ("PickUp_Left", mirror(reach_r))):
+        register(Clip(name, [(0, GUARD), (0.22, grip), (0.36, grip), (0.7, GUARD)],
                       [ev(0.3, "PickWeapon"), ev(0.68, "ToIdle")], kind="pickup"))
     # Power-up: gather, then burst upwards with the arms spread.
     gather = pose(CROUCH, root=(0, -0.2, 0), Spine=(30, 0, 0), Head=(20, 0, 0), **L((-10, 0, 30), (-130, 0, 0)),
