@@ -63,6 +63,7 @@ private:
         int fadeOut = 0;        // frames of fade left after a stop; the voice is already free
         AudioClipPtr fading;    // the clip fading out
         int64_t fadingCursor = 0;
+        bool fadingLoop = false;
         float fadingVolume = 0;
     };
     void Skip(Voice& v, int frames);

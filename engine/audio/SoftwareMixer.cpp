@@ -28,6 +28,7 @@ void SoftwareMixer::Start(int voice, const AudioClipPtr& clip, float volume, boo
     if (v.playing && v.clip && v.current > 0.0f) {
         v.fading = v.clip;
         v.fadingCursor = v.cursor;
+        v.fadingLoop = v.loop;
         v.fadingVolume = v.current;
         v.fadeOut = kFadeFrames;
     }
@@ -44,6 +45,7 @@ void SoftwareMixer::Stop(int voice) {
     if (v.playing && v.clip && v.current > 0.0f) {
         v.fading = v.clip;
         v.fadingCursor = v.cursor;
+        v.fadingLoop = v.loop;
         v.fadingVolume = v.current;
         v.fadeOut = kFadeFrames;
     }
@@ -79,7 +81,10 @@ void SoftwareMixer::Render(float* out, int frames) {
             const AudioClip& c = *v.fading;
             const int n = std::min(frames, v.fadeOut);
             for (int i = 0; i < n; ++i) {
-                if (v.fadingCursor >= c.frames()) break;
+                if (v.fadingCursor >= c.frames()) {
+                    if (!v.fadingLoop) break;
+                    v.fadingCursor = 0;  // a loop fades out across its seam
+                }
                 float l, r;
                 c.Frame(static_cast<int>(v.fadingCursor++), l, r);
                 const float g = v.fadingVolume * static_cast<float>(v.fadeOut - i) / kFadeFrames;
