@@ -8,8 +8,9 @@
 namespace engine {
 
 AnimationSystem& AnimationSystem::Instance() {
-    static AnimationSystem system;
-    return system;
+    // Never destroyed: animators may unregister while the scenes are torn down at exit.
+    static AnimationSystem* system = new AnimationSystem();
+    return *system;
 }
 
 void AnimationSystem::Register(Animator* animator) {

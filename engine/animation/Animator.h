@@ -1,6 +1,14 @@
 #pragma once
 // The animator: runs a state machine asset on an object, samples the clips of its states into
 // the bones below it and the properties it names, and delivers clip events and state hooks.
+//
+// Timing: parameters written during a frame (in Update) are seen in that frame's animation
+// step, after the frame's time has been played: a trigger's transition starts at the end of
+// the step, so an event the old state passed during the frame still fires. Play() starts its
+// state in the next step, at the requested time. Bones are found by name below the animator's
+// object when a clip first names them; their pose at that moment (or their rig's rest pose) is
+// the rest pose the clips' offsets apply to. Bones bound once are written every frame, so a bone
+// no playing clip animates returns to rest.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -189,6 +197,8 @@ private:
     void CompleteTransition(int layer);
     const AnimatorTransition* FindExitTransition(int layer, float upTo, float& point) const;
     const AnimatorTransition* FindConditionTransition(int layer) const;
+    const AnimatorTransition* FindAnyStateTransition(int layer, int playing) const;
+    void CollapseTransition(int layer);
     void RefreshRun(int layer, StateRun& run);
     void UpdateHooks(int layer, StateRun& run);
     AnimatorStateInfo InfoOf(int layer, const StateRun& run) const;

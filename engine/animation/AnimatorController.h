@@ -30,7 +30,8 @@
 // for it: below 1 it is checked at that point of every loop, from 1 on at any time after it),
 // "duration" (seconds), "offset" (normalized start of the destination), "canTransitionToSelf"
 // (any-state transitions only, default false). A transition without exit time needs a condition.
-// Any-state transitions are checked before the state's own, each list in order.
+// Any-state transitions are checked before the state's own, each list in order; they may also
+// cut into a running blend (the others wait for it to finish).
 #include <memory>
 #include <string>
 #include <string_view>

@@ -218,10 +218,7 @@ const AnimatorTransition* Animator::FindConditionTransition(int layer) const {
     const LayerRuntime& L = _layers[static_cast<size_t>(layer)];
     const AnimatorLayer& def = _controller->layers[static_cast<size_t>(layer)];
     const StateRun& r = L.current;
-    for (const AnimatorTransition& t : def.anyStateTransitions) {
-        if (!t.canTransitionToSelf && t.destination == r.state) continue;
-        if (ConditionsHold(t)) return &t;
-    }
+    if (const AnimatorTransition* any = FindAnyStateTransition(layer, r.state)) return any;
     for (const AnimatorTransition& t : def.states[static_cast<size_t>(r.state)].transitions) {
         // Exit times below 1 are taken only at their point of each loop (FindExitTransition);
         // from 1 on, any time after it.
@@ -229,6 +226,25 @@ const AnimatorTransition* Animator::FindConditionTransition(int layer) const {
         if (ConditionsHold(t)) return &t;
     }
     return nullptr;
+}
+
+const AnimatorTransition* Animator::FindAnyStateTransition(int layer, int playing) const {
+    for (const AnimatorTransition& t : _controller->layers[static_cast<size_t>(layer)].anyStateTransitions) {
+        if (!t.canTransitionToSelf && t.destination == playing) continue;
+        if (ConditionsHold(t)) return &t;
+    }
+    return nullptr;
+}
+
+void Animator::CollapseTransition(int layer) {
+    LayerRuntime& L = _layers[static_cast<size_t>(layer)];
+    if (!L.inTransition) return;
+    const bool keepNext = L.transitionElapsed * 2.0f >= L.transitionDuration;
+    StateRun dropped = std::move(keepNext ? L.current : L.next);
+    if (keepNext) L.current = std::move(L.next);
+    L.next = {};
+    L.inTransition = false;
+    ExitRun(layer, dropped);
 }
 
 void Animator::StartTransition(int layer, int destination, float duration, float offset) {
@@ -332,6 +348,13 @@ void Animator::StepLayer(int layer, float deltaTime) {
             StartTransition(layer, t->destination, t->duration, t->offset);
             started = true;
         }
+    } else if (const AnimatorTransition* t = FindAnyStateTransition(layer, L.next.state)) {
+        // A hit does not wait for a blend to finish: any-state transitions cut in. The state
+        // that weighs more in the blend so far is the one the new transition leaves.
+        ConsumeTriggers(*t);
+        CollapseTransition(layer);
+        StartTransition(layer, t->destination, t->duration, t->offset);
+        started = true;
     }
     if (!started) RefreshRun(layer, L.inTransition ? L.next : L.current);
     UpdateHooks(layer, L.current);

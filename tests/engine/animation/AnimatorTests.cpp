@@ -239,6 +239,31 @@ TEST_F(AnimationTest, CrossFadeBlendsFromTheOldStateIntoTheNew) {
     EXPECT_NEAR(AngleBetween(Bone(m, "Hips").localRotation(), glm::quat(1, 0, 0, 0)), 10.0f - 20.0f * 0.22f, 0.1f);
 }
 
+TEST_F(AnimationTest, AnyStateTransitionCutsIntoARunningBlend) {
+    Animator& a = AnimatorOf(MakeModel());
+    a.Advance(kFrame);
+    a.SetFloat("Speed", 1.0f);
+    a.Advance(kFrame);
+    ASSERT_TRUE(a.IsInTransition(0));
+    a.SetTrigger("Attack");
+    a.Advance(kFrame);
+    EXPECT_FALSE(a.IsInTransition(0));
+    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Attack"));
+    // Idle weighed more when the strike cut in: Walk is dropped, Idle is the state left.
+    EXPECT_EQ(Journal(), Strings({"enter:idle", "enter:walk", "event:Loop", "exit:walk", "enter:attack", "exit:idle"}));
+
+    // Other transitions wait for a blend to end: Speed is still up, yet the strike's blend back
+    // to Idle runs its course before Idle -> Walk starts.
+    Frames(a, 31);
+    ASSERT_TRUE(a.IsInTransition(0));
+    EXPECT_TRUE(a.GetNextAnimatorStateInfo(0).IsName("Idle"));
+    Frames(a, 3);
+    EXPECT_TRUE(a.GetNextAnimatorStateInfo(0).IsName("Idle"));
+    Frames(a, 4);
+    EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+    EXPECT_TRUE(a.GetNextAnimatorStateInfo(0).IsName("Walk"));
+}
+
 // Every event fires exactly once per pass of its time, however the frames fall.
 TEST_F(AnimationTest, EventsFireOncePerPassWhateverTheFrameTime) {
     struct Case {
