@@ -175,50 +175,64 @@ def build_strikes():
 def build_weapon_strikes():
     R = lambda up, lo, hand=(0, 0, 0): arm_strike("R", up, lo, hand)
     L = lambda up, lo, hand=(0, 0, 0): arm_strike("L", up, lo, hand)
-    hold1 = pose(GUARD, **R((-20, 0, -20), (-70, 0, 0)))
+    hold1 = pose(GUARD, HandR=(40, 0, 0), **R((-20, 0, -20), (-70, 0, 0)))
+
+    # The wrist cocks the weapon back in the wind-up and flicks it out level at contact, so the
+    # head of the weapon leads the blow (a held weapon points out of the fist along the hand).
+    BACK, AHEAD = (0, 0.8, -0.6), (0, -0.2, 1.0)
+
+    def wrist(p, direction, both=False):
+        p = reach.point_weapon(p, "HandR", direction)
+        return pose(p, HandL=p["HandR"]) if both else p
+
+    def wstrike(name, windup, contact, both=False, **kw):
+        return strike(name, wrist(windup, BACK, both), wrist(contact, AHEAD, both), **kw)
+
     # One-hand weapons (made for the right hand; a weapon in the left hand plays them mirrored).
-    strike("Weapon1H_Overhead", pose(hold1, root=(0, 0, -0.04), Spine=(-10, -10, 0), **R((-176, 0, -14), (-86, 0, 0))),
+    wstrike("Weapon1H_Overhead", pose(hold1, root=(0, 0, -0.04), Spine=(-10, -10, 0), **R((-176, 0, -14), (-86, 0, 0))),
            pose(hold1, root=(0, -0.12, 0.1), Spine=(26, 14, 0), Chest=(6, 6, 0), **R((-54, 0, -6), (-8, 0, 0))),
            base=hold1, t_wind=0.2, t_hit=0.3, length=0.68, whoosh=True)
-    strike("Weapon1H_Side", pose(hold1, Hips=(0, -24, 0), Spine=(0, -36, 0), **R((-30, 0, -96), (-40, 0, 0))),
+    wstrike("Weapon1H_Side", pose(hold1, Hips=(0, -24, 0), Spine=(0, -36, 0), **R((-30, 0, -96), (-40, 0, 0))),
            pose(hold1, root=(0, -0.06, 0.08), Hips=(0, 20, 0), Spine=(8, 40, 0), Chest=(2, 12, 0), Head=(0, -36, 0),
                 **R((-84, 0, -8), (-6, 0, 0))), base=hold1, t_wind=0.18, t_hit=0.26, length=0.62, whoosh=True)
-    strike("Weapon1H_Backhand", pose(hold1, Spine=(4, 30, 0), **R((-84, 0, 36), (-110, 0, 0))),
+    wstrike("Weapon1H_Backhand", pose(hold1, Spine=(4, 30, 0), **R((-84, 0, 36), (-110, 0, 0))),
            pose(hold1, root=(0, -0.06, 0.06), Spine=(6, -30, 0), Head=(0, 30, 0), **R((-86, 0, -70), (-10, 0, 0))),
            base=hold1, t_wind=0.16, t_hit=0.24, length=0.58, whoosh=True)
-    strike("Weapon1H_Stab", pose(hold1, root=(0, -0.04, -0.06), Spine=(0, -20, 0), **R((20, 0, -20), (-120, 0, 0))),
+    wstrike("Weapon1H_Stab", pose(hold1, root=(0, -0.04, -0.06), Spine=(0, -20, 0), **R((20, 0, -20), (-120, 0, 0))),
            pose(hold1, root=(0, -0.12, 0.16), Hips=(0, 16, 0), Spine=(18, 24, 0), Head=(0, -22, 0),
                 UpperLegL=(-44, 0, 3), LowerLegL=(50, 0, 0), **R((-84, 0, -2), (-2, 0, 0))),
            base=hold1, t_wind=0.14, t_hit=0.22, length=0.55)
     # Two-hand weapons: both fists on the grip; the left arm follows the right.
-    hold2 = pose(GUARD, **R((-40, 0, -10), (-60, 0, 0)), **L((-50, 0, -16), (-64, 0, 0)))
+    hold2 = pose(GUARD, HandR=(40, 0, 0), HandL=(40, 0, 0), **R((-40, 0, -10), (-60, 0, 0)),
+                 **L((-50, 0, -16), (-64, 0, 0)))
 
     def both(up_r, lo_r):
         return dict(**R(up_r, lo_r), **L((up_r[0] + 6, 0, -18 - up_r[2] * 0.3), (lo_r[0] - 14, 0, 0)))
 
-    strike("Weapon2H_Overhead", pose(hold2, root=(0, 0.02, -0.06), Spine=(-16, 0, 0), Head=(-8, 0, 0),
+    wstrike("Weapon2H_Overhead", pose(hold2, root=(0, 0.02, -0.06), Spine=(-16, 0, 0), Head=(-8, 0, 0),
                                      **both((-176, 0, -6), (-84, 0, 0))),
            pose(hold2, root=(0, -0.18, 0.12), Spine=(34, 0, 0), Chest=(8, 0, 0), Head=(-12, 0, 0),
                 UpperLegL=(-50, 0, 3), LowerLegL=(60, 0, 0), **both((-50, 0, -4), (-6, 0, 0))),
-           base=hold2, t_wind=0.26, t_hit=0.36, length=0.86, whoosh=True)
-    strike("Weapon2H_Side", pose(hold2, Hips=(0, -34, 0), Spine=(0, -40, 0), Head=(0, 40, 0),
+           base=hold2, both=True, t_wind=0.26, t_hit=0.36, length=0.86, whoosh=True)
+    wstrike("Weapon2H_Side", pose(hold2, Hips=(0, -34, 0), Spine=(0, -40, 0), Head=(0, 40, 0),
                                  **both((-40, 0, -90), (-30, 0, 0))),
            pose(hold2, root=(0, -0.1, 0.1), Hips=(0, 30, 0), Spine=(10, 44, 0), Chest=(2, 14, 0), Head=(0, -44, 0),
-                **both((-86, 0, -10), (-4, 0, 0))), base=hold2, t_wind=0.24, t_hit=0.32, length=0.8, whoosh=True)
-    strike("Weapon2H_Low", pose(hold2, root=(0, -0.1, 0), Spine=(16, -30, 0), **both((-10, 0, -70), (-40, 0, 0))),
+                **both((-86, 0, -10), (-4, 0, 0))), base=hold2, both=True, t_wind=0.24, t_hit=0.32, length=0.8, whoosh=True)
+    wstrike("Weapon2H_Low", pose(hold2, root=(0, -0.1, 0), Spine=(16, -30, 0), **both((-10, 0, -70), (-40, 0, 0))),
            pose(hold2, root=(0, -0.22, 0.08), Spine=(30, 30, 0), Head=(10, -30, 0), UpperLegL=(-56, 0, 3),
-                LowerLegL=(70, 0, 0), **both((-40, 0, -6), (-4, 0, 0))), base=hold2, t_wind=0.2, t_hit=0.28,
+                LowerLegL=(70, 0, 0), **both((-40, 0, -6), (-4, 0, 0))), base=hold2, both=True, t_wind=0.2, t_hit=0.28,
            length=0.7, whoosh=True)
-    strike("Weapon2H_Thrust", pose(hold2, root=(0, -0.04, -0.08), Spine=(-4, -16, 0), **both((-20, 0, -20), (-110, 0, 0))),
+    wstrike("Weapon2H_Thrust", pose(hold2, root=(0, -0.04, -0.08), Spine=(-4, -16, 0), **both((-20, 0, -20), (-110, 0, 0))),
            pose(hold2, root=(0, -0.14, 0.18), Hips=(0, 10, 0), Spine=(20, 12, 0), UpperLegL=(-50, 0, 3),
-                LowerLegL=(50, 0, 0), **both((-86, 0, -2), (-4, 0, 0))), base=hold2, t_wind=0.16, t_hit=0.24,
+                LowerLegL=(50, 0, 0), **both((-86, 0, -2), (-4, 0, 0))), base=hold2, both=True, t_wind=0.16, t_hit=0.24,
            length=0.62)
     # Weapon throws: ThrowWeapon lets go of it at the release frame.
     for name, base, wind, rel in (
-        ("Weapon1H_Throw", hold1, pose(hold1, Spine=(-14, -26, 0), **R((-178, 0, -20), (-100, 0, 0))),
-         pose(hold1, root=(0, -0.08, 0.1), Spine=(24, 24, 0), **R((-70, 0, -6), (-10, 0, 0)))),
-        ("Weapon2H_Throw", hold2, pose(hold2, Spine=(-20, 0, 0), Head=(-10, 0, 0), **both((-178, 0, -4), (-90, 0, 0))),
-         pose(hold2, root=(0, -0.1, 0.12), Spine=(30, 0, 0), **both((-76, 0, -4), (-8, 0, 0)))),
+        ("Weapon1H_Throw", hold1, wrist(pose(hold1, Spine=(-14, -26, 0), **R((-178, 0, -20), (-100, 0, 0))), BACK),
+         wrist(pose(hold1, root=(0, -0.08, 0.1), Spine=(24, 24, 0), **R((-70, 0, -6), (-10, 0, 0))), AHEAD)),
+        ("Weapon2H_Throw", hold2, wrist(pose(hold2, Spine=(-20, 0, 0), Head=(-10, 0, 0), **both((-178, 0, -4), (-90, 0, 0))),
+                                        BACK, True),
+         wrist(pose(hold2, root=(0, -0.1, 0.12), Spine=(30, 0, 0), **both((-76, 0, -4), (-8, 0, 0))), AHEAD, True)),
     ):
         keys = [(0.0, base), (0.22, wind), (0.3, rel), (0.42, blend(rel, GUARD, 0.3)), (0.7, GUARD)]
         register(Clip(name, keys, [ev(0.22, "PlaySFX", "Whoosh"), ev(0.3, "ThrowWeapon"), ev(0.5, "AttackLock"),

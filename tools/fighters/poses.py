@@ -148,6 +148,11 @@ KNEEL = pose(root=(0, -0.42, 0), UpperLegL=(-88, 0, 6), LowerLegL=(92, 0, 0), Fo
 def arm_strike(side, upper, lower, hand=(0, 0, 0)):
     """Rotations for one arm, given for the left arm and mirrored for the right."""
     if side == "L":
-        return {"UpperArmL": upper, "LowerArmL": lower, "HandL": hand}
-    return {"UpperArmR": (upper[0], -upper[1], -upper[2]), "LowerArmR": (lower[0], -lower[1], -lower[2]),
-            "HandR": (hand[0], -hand[1], -hand[2])}
+        out = {"UpperArmL": upper, "LowerArmL": lower}
+        if any(hand):
+            out["HandL"] = hand
+        return out
+    out = {"UpperArmR": (upper[0], -upper[1], -upper[2]), "LowerArmR": (lower[0], -lower[1], -lower[2])}
+    if any(hand):
+        out["HandR"] = (hand[0], -hand[1], -hand[2])
+    return out

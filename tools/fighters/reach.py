@@ -127,3 +127,26 @@ def aim(pose, end, target, stiffness=0.35):
     out[upper] = (round(ux, 1), u0[1], round(uz, 1))
     out[lower] = (round(lx, 1), l0[1], l0[2])
     return out
+
+
+HOLDER = {"HandR": "HandAttachR", "HandL": "HandAttachL"}
+
+
+def point_weapon(pose, hand, direction):
+    """The pose with the wrist turned (about its own x axis) so that a weapon held in `hand`
+    points as near to `direction` as it can."""
+    n = math.sqrt(sum(v * v for v in direction))
+    want = tuple(v / n for v in direction)
+    best = None
+    old = pose.get(hand, (0, 0, 0))
+    for step in range(-100, 121, 5):
+        p = dict(pose)
+        p[hand] = (float(step), old[1], old[2])
+        r, _ = world(p)[hand]
+        d = _mv(_mm(r, euler(BY_NAME[HOLDER[hand]]["rotation"])), (0, 1, 0))
+        score = sum(a * b for a, b in zip(d, want))
+        if best is None or score > best[0]:
+            best = (score, step)
+    out = dict(pose)
+    out[hand] = (float(best[1]), old[1], old[2])
+    return out
