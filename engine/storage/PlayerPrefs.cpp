@@ -109,7 +109,7 @@ constexpr const char* kSchema =
 /// Counts the tables of the file and tells whether ours is among them.
 bool ReadTables(sqlite3* db, int& tables, bool& hasPrefs, std::string& why) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_schema WHERE type = 'table'", -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) != SQLITE_OK) {
         why = sqlite3_errmsg(db);
         return false;
     }

@@ -15,8 +15,8 @@ public:
 /// Typed int and float values by string key. An absent key reads as 0. Each key holds one type,
 /// as a platform settings store does: an int reads as 0 through GetFloat and a float as 0 through
 /// GetInt. Every Set is durable on disk when it returns and emits the trace event "save" with
-/// "key" and "value". Until Open is called (and after Close) the store lives in memory only.
-/// Main thread only.
+/// "key" and "value" (deletions are not traced). Until Open is called, and after Close, the store
+/// lives in memory only. Main thread only.
 class PlayerPrefs {
 public:
     /// File name of the store inside the data folder.

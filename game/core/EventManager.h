@@ -5,9 +5,9 @@
 // Signatures and type names. A listener's signature is the list of its parameter types with
 // references and const dropped; string literals given to TriggerEvent count as std::string. The
 // error texts name them readably: "Callback" for no parameter, "Callback<Int32>",
-// "Callback<Int32, String>", ...; value types print as Int32 (int), UInt32, Int16, Int64 (long,
-// long long), UInt64, Single (float), Double, Boolean, Char, String (std::string); any other
-// type prints as its C++ name.
+// "Callback<Int32, String>", ...; value types print as Int32 (int), UInt32, Int16, Int64 (long
+// long, and long where it has 64 bits), UInt64, Single (float), Double, Boolean, Char and String
+// (std::string); any other type prints as its C++ name.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -55,9 +55,9 @@ struct EventTypeName {
 RUMBLE_EVENT_TYPE_NAME(int, "Int32");
 RUMBLE_EVENT_TYPE_NAME(unsigned, "UInt32");
 RUMBLE_EVENT_TYPE_NAME(short, "Int16");
-RUMBLE_EVENT_TYPE_NAME(long, "Int64");
+RUMBLE_EVENT_TYPE_NAME(long, sizeof(long) == 8 ? "Int64" : "Int32");
 RUMBLE_EVENT_TYPE_NAME(long long, "Int64");
-RUMBLE_EVENT_TYPE_NAME(unsigned long, "UInt64");
+RUMBLE_EVENT_TYPE_NAME(unsigned long, sizeof(long) == 8 ? "UInt64" : "UInt32");
 RUMBLE_EVENT_TYPE_NAME(unsigned long long, "UInt64");
 RUMBLE_EVENT_TYPE_NAME(float, "Single");
 RUMBLE_EVENT_TYPE_NAME(double, "Double");

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -47,7 +48,19 @@ int CountCorruptCopies(const fs::path& dir) {
 /// A store with enough keys to span several pages, closed, so its file is complete.
 void MakeStoreWithManyKeys(const fs::path& dir, int count) {
     ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
-    for (int i = 0; i < count; ++i) PlayerPrefs::SetInt("key_with_some_length_" + std::to_string(i), i);
+    PlayerPrefs::SetInt("key_with_some_length_0", 0);
+    PlayerPrefs::Close();
+    // The rest in one transaction: the file is the same, without a sync per key.
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "progress.db").string().c_str(), &h), SQLITE_OK);
+    std::string sql = "BEGIN;";
+    for (int i = 1; i < count; ++i)
+        sql += "INSERT INTO prefs VALUES('key_with_some_length_" + std::to_string(i) + "', 0, " + std::to_string(i) + ");";
+    sql += "COMMIT;";
+    EXPECT_EQ(sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("key_with_some_length_" + std::to_string(count - 1)), count - 1);
     PlayerPrefs::Close();
 }
 
@@ -57,7 +70,11 @@ protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         PlayerPrefs::Close();
-        std::string tmpl = (fs::temp_directory_path() / "rumble-prefs-XXXXXX").string();
+        // Memory-backed when the machine has it: every write waits for a sync, and a busy disk
+        // would make these tests slow without testing anything more (a killed process loses
+        // nothing the kernel already holds).
+        fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string tmpl = (base / "rumble-prefs-XXXXXX").string();
         ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
         dir = tmpl;
         db = dir / "progress.db";
@@ -264,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TextFile", [](const fs::path&, const fs::path& db) { WriteBytes(db, "OC=1250\nDIFF=2\n"); }},
         BadFile{"TruncatedToHalf",
                 [](const fs::path& dir, const fs::path& db) {
-                    MakeStoreWithManyKeys(dir, 800);
+                    MakeStoreWithManyKeys(dir, 2000);
                     fs::resize_file(db, fs::file_size(db) / 2);
                 }},
         BadFile{"TruncatedInsideTheHeader",
@@ -274,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                 }},
         BadFile{"PagesOverwritten",
                 [](const fs::path& dir, const fs::path& db) {
-                    MakeStoreWithManyKeys(dir, 800);
+                    MakeStoreWithManyKeys(dir, 2000);
                     std::string bytes = ReadBytes(db);
                     std::string junk = RandomBytes(4096 * 3, 2);
                     bytes.replace(4096 * 2, junk.size(), junk);
@@ -339,11 +356,26 @@ TEST_F(PlayerPrefsTest, ARefusedWriteThrowsAndKeepsTheOldValue) {
 
 // ---- a writer killed at any moment loses nothing that it was told was saved
 
+/// Reads the writer's reports until one reaches `target` (0: none wanted), the pipe ends or ten
+/// seconds pass. Returns the last value read.
+int ReadReportsUntil(int fd, int target, int last) {
+    int value = 0;
+    while (last < target) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 10000) <= 0) break;
+        if (read(fd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) break;
+        last = value;
+    }
+    return last;
+}
+
 TEST_F(PlayerPrefsTest, AWriterKilledAtRandomMomentsNeverLosesAReturnedWrite) {
     std::mt19937 rng(20261223);
-    std::uniform_int_distribution<int> delayUs(0, 40000);
+    std::uniform_int_distribution<int> writesBeforeKill(1, 8);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
     constexpr int kTrials = 40;
     int totalReported = 0;
+
     for (int trial = 0; trial < kTrials; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         fs::path trialDir = dir / std::to_string(trial);
@@ -357,23 +389,24 @@ TEST_F(PlayerPrefsTest, AWriterKilledAtRandomMomentsNeverLosesAReturnedWrite) {
             if (!PlayerPrefs::Open(trialDir.string())) _exit(1);
             for (int i = 1; i < 1000000; ++i) {
                 PlayerPrefs::SetInt("k" + std::to_string(i), i);
-                PlayerPrefs::SetFloat("f" + std::to_string(i), static_cast<float>(i) * 0.5f);
-                PlayerPrefs::SetInt("last", i);
+                PlayerPrefs::SetFloat("last", static_cast<float>(i) * 0.5f);  // one key rewritten each time
                 if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(2);
             }
             _exit(0);
         }
         close(fds[1]);
-        // Some trials kill the child while it is still creating the file.
-        int wait = trial % 8 == 0 ? 0 : delayUs(rng);
-        std::this_thread::sleep_for(std::chrono::microseconds(wait));
+        // The kill lands a random moment after a random number of writes, whatever the machine's
+        // speed; every eighth trial kills at once, while the child may still be creating the file.
+        int reported = 0;
+        if (trial % 8 != 0) {
+            reported = ReadReportsUntil(fds[0], writesBeforeKill(rng), 0);
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
+        }
         kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended on its own with " << WEXITSTATUS(status);
-
-        int reported = 0, value = 0;
-        while (read(fds[0], &value, sizeof value) == static_cast<ssize_t>(sizeof value)) reported = value;
+        reported = ReadReportsUntil(fds[0], std::numeric_limits<int>::max(), reported);
         close(fds[0]);
         totalReported += reported;
 
@@ -383,14 +416,15 @@ TEST_F(PlayerPrefsTest, AWriterKilledAtRandomMomentsNeverLosesAReturnedWrite) {
         EXPECT_EQ(CountCorruptCopies(trialDir), 0);
         for (int j = 1; j <= reported; ++j) {
             ASSERT_EQ(PlayerPrefs::GetInt("k" + std::to_string(j)), j) << "write " << j << " of " << reported << " lost";
-            ASSERT_EQ(PlayerPrefs::GetFloat("f" + std::to_string(j)), static_cast<float>(j) * 0.5f);
         }
-        int last = PlayerPrefs::GetInt("last");
-        EXPECT_GE(last, reported);
-        EXPECT_LE(last, reported + 1);
+        // The rewritten key holds the last reported value, or the one written just before the kill.
+        float last = PlayerPrefs::GetFloat("last");
+        if (reported > 0 || PlayerPrefs::HasKey("last")) {
+            EXPECT_TRUE(last == reported * 0.5f || last == (reported + 1) * 0.5f) << last << " after " << reported;
+        }
         PlayerPrefs::Close();
     }
-    EXPECT_GT(totalReported, 0) << "the writers never got a write done before being killed";
+    EXPECT_GT(totalReported, kTrials) << "the writers hardly got a write done before being killed";
 }
 
 }  // namespace
