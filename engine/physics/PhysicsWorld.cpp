@@ -485,6 +485,12 @@ void PhysicsWorld::SyncPose(BodyProxy& p) {
         BuildProxy(p, colliders, true);
         return;
     }
+    if (Transform* root = d.root(); root != p.root) {
+        // Carried somewhere else (a grandparent changed hands): the carrier rule must be re-applied.
+        p.root = root;
+        RemoveFromWorld(p);
+        AddToWorld(p);
+    }
     const btTransform t = BodyTransformFromDriver(p);
     btRigidBody& b = *p.body;
     b.setWorldTransform(t);
@@ -580,6 +586,8 @@ void PhysicsWorld::Step(float dt) {
     _stepping = true;
     _world->stepSimulation(dt, 0, dt);
     _stepping = false;
+    // Bullet boxes bodies before it moves them; queries until the next step need the new boxes.
+    _world->updateAabbs();
 
     for (size_t i = 0; i < _proxies.size(); ++i) {
         BodyProxy& p = *_proxies[i];

@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include <ostream>
+
 #include "PhysicsFixture.h"
 #include "engine/scene/Scene.h"
 
@@ -91,6 +93,7 @@ struct CallbackCase {
     const char* name;
     bool secondListenerHears;  // the crate's next component, called after the action
     std::function<void(GameObject* box, GameObject* crate)> action;
+    friend void PrintTo(const CallbackCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ContactCallbackTest : public ContactTest, public ::testing::WithParamInterface<CallbackCase> {};

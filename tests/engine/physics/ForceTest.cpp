@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include "PhysicsFixture.h"
 
 using namespace engine;
@@ -20,6 +22,7 @@ struct ForceCase {
     ForceMode mode;
     glm::vec3 force;
     glm::vec3 expectedVelocity;  // after one step, mass 4
+    friend void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ForceModeTest : public ForceTest, public ::testing::WithParamInterface<ForceCase> {};
@@ -112,6 +115,7 @@ struct TorqueCase {
     float torque;        // about y
     uint32_t constraints;
     float expectedSpin;  // rad/s about y after one step
+    friend void PrintTo(const TorqueCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TorqueTest : public ForceTest, public ::testing::WithParamInterface<TorqueCase> {};

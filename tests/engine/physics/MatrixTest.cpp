@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <ostream>
+
 #include "PhysicsFixture.h"
 #include "engine/SourcePaths.h"
 #include "engine/scene/Prefab.h"
@@ -58,6 +60,7 @@ struct PairCase {
     const char* a;
     const char* b;
     bool collide;
+    friend void PrintTo(const PairCase& c, std::ostream* os) { *os << c.a << "/" << c.b; }
 };
 
 class ShippedMatrixTest : public MatrixTest, public ::testing::WithParamInterface<PairCase> {};
@@ -111,6 +114,7 @@ struct BadMatrix {
     const char* name;
     const char* json;
     const char* where;  // the JSON path the message must name
+    friend void PrintTo(const BadMatrix& c, std::ostream* os) { *os << c.name; }
 };
 
 class BadMatrixTest : public MatrixFileTest, public ::testing::WithParamInterface<BadMatrix> {};

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include <ostream>
+
 #include "PhysicsFixture.h"
 
 using namespace engine;
@@ -65,6 +67,19 @@ TEST_F(QueryTest, QueriesSeeObjectsMovedOrMadeSinceTheLastStep) {
     EXPECT_EQ(Names(Physics::OverlapBox({0, 1, -4}, glm::vec3(0.5f))), (std::vector<std::string>{"New"}));
 }
 
+TEST_F(QueryTest, QueriesFindFastBodiesWhereTheLastStepLeftThem) {
+    GameObject* g = Box("Thrown", {0, 5, 0}, glm::vec3(0.5f), 1.0f, "Item");
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetVelocity({0, 0, 50});  // 1 m per step, twice its own length
+    Steps(1);
+    ASSERT_NEAR(g->transform().position().z, 1.0f, 1e-4f);
+    EXPECT_EQ(Names(Physics::OverlapBox({0, 5, 1}, glm::vec3(0.1f))), (std::vector<std::string>{"Thrown"}));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 8, 1}, {0, -1, 0}, 5.0f, Physics::AllLayers, hit));
+    EXPECT_NEAR(hit.distance, 2.75f, 1e-3f);
+}
+
 TEST_F(QueryTest, TriggersAreFoundButNeverCollide) {
     Ground();
     GameObject* zone = Box("Zone", {0, 1, 0}, glm::vec3(2.0f));
@@ -100,6 +115,7 @@ struct MissCase {
     glm::vec3 origin, direction;
     float length;
     const char* layer;
+    friend void PrintTo(const MissCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RayMissTest : public QueryTest, public ::testing::WithParamInterface<MissCase> {};
