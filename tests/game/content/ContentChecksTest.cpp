@@ -169,6 +169,8 @@ std::vector<std::pair<std::string, std::string>> AnimatorNamesInFighterCode() {
 TEST_F(FighterContentTest, EverySlotAndParameterTheFighterCodeAddressesExists) {
     auto c = Controller();
     const auto names = AnimatorNamesInFighterCode();
+    // The scan must see the fighter's slot calls, or this check would pass on nothing.
+    ASSERT_TRUE(std::any_of(names.begin(), names.end(), [](const auto& n) { return n.first == "SetAnimationState"; }));
     for (const auto& [fn, name] : names) {
         if (fn == "SetAnimationState") {
             EXPECT_GE(c->FindSlot(name), 0) << fn << "(\"" << name << "\"): no such slot";

@@ -57,8 +57,10 @@ protected:
     }
 };
 
-TEST_F(MotionTest, StrikesReachOutAtTheirContactFrame) {
-    Make();
+class StrikeMotionTest : public MotionTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(StrikeMotionTest, StrikesReachOutAtTheirContactFrame) {
+    Make(GetParam());
     // Where each fist and foot is in the stance.
     float guard[kPoints];
     for (int i = 0; i < kPoints; ++i) guard[i] = Local(limbs[i]).z;
@@ -96,6 +98,8 @@ TEST_F(MotionTest, StrikesReachOutAtTheirContactFrame) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Templates, StrikeMotionTest, ::testing::Values("Fighters/StreetBrawler", "Fighters/Kickboxer"));
 
 TEST_F(MotionTest, BackBlowsGoBehindAndGroundBlowsGoLow) {
     Make();
