@@ -7,6 +7,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiDrawList.h"
 
 using engine::GameObject;
 using namespace engine::ui;
@@ -64,6 +65,27 @@ TEST_F(EventTest, TopmostElementTakesTheClick) {
     Tap(640, 360);
     EXPECT_EQ(clicks, (std::vector<std::string>{"OnLow"}));
     EXPECT_EQ(EventSystem::Raycast({5, 5}), nullptr);
+}
+
+TEST_F(EventTest, NestedCanvasWithItsOwnSortingRisesAboveOtherCanvases) {
+    GameObject* hud = MakeCanvas("HUD", 0);
+    GameObject* windows = MakeCanvas("Windows", 5);
+    MakeButton("WindowButton", windows, clicks);
+    // The loading screen lives in the HUD but must cover every window.
+    RectTransform* loading = MakeRect("Loading", hud, {1280, 720});
+    auto* own = loading->gameObject().AddComponent<Canvas>();
+    MakeButton("LoadingBlocker", &loading->gameObject(), clicks, {1280, 720});
+    Tap(640, 360);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"WindowButton"}));  // without override it sorts with the HUD
+    clicks.clear();
+    own->overrideSorting = true;
+    own->sortingOrder = 10;
+    Tap(640, 360);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"LoadingBlocker"}));
+    UiSystem::BuildDrawList();
+    const auto& list = engine::UiDrawList::Current();
+    ASSERT_EQ(list.vertices.size(), 8u);
+    EXPECT_FLOAT_EQ(list.vertices[4].x, 0.0f);  // the full-screen blocker is drawn last
 }
 
 TEST_F(EventTest, ClickNeedsPressAndReleaseOnTheSameButton) {
