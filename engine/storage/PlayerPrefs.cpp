@@ -151,8 +151,9 @@ bool CheckExistingFile(sqlite3* db, std::string& why) {
     return true;
 }
 
-/// Opens and checks one store; on failure fills `why` and leaves `out` empty.
-bool OpenStore(const std::string& path, bool onDisk, Store& out, std::string& why) {
+/// Opens and checks one store; on failure fills `why` and leaves `out` empty. `inUse` tells a
+/// file locked by another program, which is not a bad file.
+bool OpenStore(const std::string& path, bool onDisk, Store& out, std::string& why, bool* inUse = nullptr) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
@@ -163,7 +164,7 @@ bool OpenStore(const std::string& path, bool onDisk, Store& out, std::string& wh
     sqlite3_extended_result_codes(db, 1);
     bool ok = true;
     if (onDisk) {
-        sqlite3_busy_timeout(db, 2000);
+        sqlite3_busy_timeout(db, 1000);
         // WAL with a full sync on every commit: a write that returned survives a crash or power cut.
         ok = CheckExistingFile(db, why) && Exec(db, "PRAGMA journal_mode=WAL", why) &&
              Exec(db, "PRAGMA synchronous=FULL", why);
@@ -171,6 +172,8 @@ bool OpenStore(const std::string& path, bool onDisk, Store& out, std::string& wh
     Statements st;
     ok = ok && Exec(db, kSchema, why) && Prepare(db, st, why);
     if (!ok) {
+        const int code = sqlite3_errcode(db);
+        if (inUse) *inUse = code == SQLITE_BUSY || code == SQLITE_LOCKED;
         sqlite3_close_v2(db);
         return false;
     }
@@ -313,8 +316,14 @@ bool PlayerPrefs::Open(const std::string& folder) {
         return false;
     }
     const std::string path = (fs::path(folder) / FileName).string();
-    if (OpenStore(path, true, s, why)) return true;
+    bool inUse = false;
+    if (OpenStore(path, true, s, why, &inUse)) return true;
 
+    if (inUse) {
+        Log::Error("stored settings: '" + path + "' is in use by another program (" + why +
+                   "); progress of this run will not be saved — close the other copy of the game and start again");
+        return false;
+    }
     if (!Exists(path)) {
         Log::Error("stored settings: cannot create '" + path + "' (" + why +
                    "); progress of this run will not be saved — check the folder's permissions or pass another "

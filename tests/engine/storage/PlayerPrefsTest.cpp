@@ -326,6 +326,29 @@ TEST_F(PlayerPrefsTest, RepeatedCorruptionKeepsEveryBadCopyAndItsSidecars) {
     EXPECT_TRUE(log.Contains("progress.db.corrupt-2"));
 }
 
+TEST_F(PlayerPrefsTest, AStoreLockedByAnotherProgramIsLeftAloneAndTheRunGoesOnInMemory) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    PlayerPrefs::SetInt("OC", 77);
+    PlayerPrefs::Close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    LogCapture log;
+    EXPECT_FALSE(PlayerPrefs::Open(dir.string()));
+    EXPECT_FALSE(PlayerPrefs::IsOpen());
+    EXPECT_TRUE(log.Contains("in use by another program")) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_EQ(CountCorruptCopies(dir), 0) << "a busy file is not a bad one";
+    PlayerPrefs::SetInt("OC", 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("OC"), 1);
+
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("OC"), 77);
+}
+
 // ---- a write that the disk refuses raises StoreError and keeps the old value
 
 TEST_F(PlayerPrefsTest, ARefusedWriteThrowsAndKeepsTheOldValue) {
