@@ -102,7 +102,7 @@ def grab_sets():
         "Grab_Clinch": grab("Clinch", "Grab_Clinch_Idle", "Grab_Clinch_HeldIdle", [BODY, BODY, FACE], "Grab_Escape", 0.72),
         "Grab_Collar": grab("Collar", "Grab_Collar_Idle", "Grab_Collar_HeldIdle", [FACE, BODY, FACE], "Grab_Escape", 0.7),
         "Grab_GroundPin": grab("Ground", "Grab_Ground_Idle", "Grab_Ground_HeldIdle", [GROUND, GROUND, GROUND],
-                               "Grab_Escape_Ground", 0.55),
+                               "Grab_Escape_Ground", 0.4),
     }
 
 
