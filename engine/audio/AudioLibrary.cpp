@@ -32,7 +32,7 @@ const std::vector<SoundEntry> kTable = {
     {"PowerUp", SoundKind::Effect, s::PowerUpShout, "battle shout 'hyaaah!' over a low whoomp"},
     {"FPowerUp", SoundKind::Effect, s::FPowerUpShout, "climbing shout 'hiyaaa!'"},
     {"BossDeath", SoundKind::Effect, s::BossDeath, "deep roar over a ground-shaking boom"},
-    {"FBossDeath", SoundKind::Effect, s::FDeathCry, "(no female bosses yet) the heroine's death cry"},
+    {"FBossDeath", SoundKind::Effect, s::FBossDeath, "a female boss's rough falling roar"},
     // Blows and bodies: the same for both sexes, so the "F" forms are the same sounds.
     {"NormalHit", SoundKind::Effect, s::NormalHit, "light punch: short thump and slap"},
     {"FNormalHit", SoundKind::Effect, s::NormalHit, "as NormalHit"},
@@ -120,11 +120,14 @@ constexpr int Count(const char* const (&)[N]) {
     return static_cast<int>(N);
 }
 
-// One cache slot per synthesiser, so aliases share one clip.
+// One cache slot per synthesiser, so aliases share one clip (named after the first entry).
 struct Slot {
-    AudioClipPtr (*make)() = nullptr;
+    Pcm (*make)() = nullptr;
+    const char* name = nullptr;
     std::mutex mutex;
     AudioClipPtr clip;
+
+    void Renew() { clip = std::make_shared<const AudioClip>(name, std::function<Pcm()>(make)); }
 };
 
 struct Cache {
@@ -139,6 +142,8 @@ struct Cache {
             if (it == slots.end()) {
                 slots.push_back(std::make_unique<Slot>());
                 slots.back()->make = e.make;
+                slots.back()->name = e.name;
+                slots.back()->Renew();
                 it = slots.end() - 1;
             }
             byEntry.push_back(it->get());
@@ -154,15 +159,14 @@ Cache& TheCache() {
     return c;
 }
 
-AudioClipPtr Make(Slot& slot) {
+AudioClipPtr ClipOf(Slot& slot) {
     std::lock_guard lock(slot.mutex);
-    if (!slot.clip) slot.clip = slot.make();
     return slot.clip;
 }
 
 AudioClipPtr Find(std::string_view name, SoundKind kind) {
     for (size_t i = 0; i < kTable.size(); ++i)
-        if (kTable[i].kind == kind && name == kTable[i].name) return Make(*TheCache().byEntry[i]);
+        if (kTable[i].kind == kind && name == kTable[i].name) return ClipOf(*TheCache().byEntry[i]);
     return nullptr;
 }
 
@@ -184,7 +188,7 @@ void MakeAll() {
     });
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < order.size();) Make(*order[i]);
+        for (size_t i; (i = next.fetch_add(1)) < order.size();) ClipOf(*order[i])->pcm();
     };
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     std::vector<std::thread> pool;
@@ -248,7 +252,7 @@ void AudioLibrary::Clear() {
     WaitForSynthesis();
     for (auto& s : TheCache().slots) {
         std::lock_guard lock(s->mutex);
-        s->clip.reset();
+        s->Renew();
     }
 }
 

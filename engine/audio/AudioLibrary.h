@@ -15,13 +15,14 @@ enum class SoundKind { Effect, Music };
 struct SoundEntry {
     const char* name;           ///< cue name, e.g. "HeavyHit", "FHurt", "Game"
     SoundKind kind;
-    AudioClipPtr (*make)();     ///< the synthesiser; pure and deterministic
+    Pcm (*make)();              ///< the synthesiser; pure and deterministic
     const char* description;    ///< what it sounds like, for the docs and for listening
 };
 
-/// The game's sound set, made by our own synthesis code on first request and cached for the
-/// rest of the process. Every cue name and list index the game asks for is in one table.
-/// Returned clips are shared and immutable; they stay valid while anyone holds them.
+/// The game's sound set, made by our own synthesis code and cached for the rest of the
+/// process. Every cue name and list index the game asks for is in one table. Getting a clip is
+/// cheap: its sound is made on first use (or by SynthesizeAll at start-up). Returned clips are
+/// shared and immutable; they stay valid while anyone holds them.
 class AudioLibrary {
 public:
     /// Sound effect by cue name ("HeavyHit", "FJump", "Pick", "WeaponHitMetal"); null if unknown.
@@ -53,13 +54,13 @@ public:
     static std::vector<std::string> EffectNames();
     static std::vector<std::string> MusicNames();
 
-    /// Makes every sound now, spread over a few threads. Later requests only read the cache.
+    /// Makes every sound now, spread over a few threads, so that no first play has to wait.
     static void SynthesizeAll();
     /// Starts SynthesizeAll on a background thread (start-up keeps going; a request for a
     /// sound not yet made makes it on the spot). Joined by WaitForSynthesis or at exit.
     static void SynthesizeAllInBackground();
     static void WaitForSynthesis();
-    /// Forgets every made sound (tests that measure synthesis).
+    /// Forgets every made sound; clips already handed out keep theirs (tests, benchmarks).
     static void Clear();
 };
 

@@ -1,74 +1,75 @@
 #pragma once
 // The synthesisers of the game's sound set. Each makes one clip from nothing but code; the
 // table in AudioLibrary.cpp maps cue names and list slots onto them.
-#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClip.h"  // Pcm
 
 namespace engine::soundset {
 
 // Blows, impacts and objects (SoundSet_Effects.cpp).
-AudioClipPtr NormalHit();
-AudioClipPtr HeavyHit();
-AudioClipPtr DefendHit();
-AudioClipPtr Drop();
-AudioClipPtr Whoosh();
-AudioClipPtr Pick();
-AudioClipPtr Diamond();
-AudioClipPtr GunShot();
-AudioClipPtr WoodBreak();
-AudioClipPtr MetalBreak();
-AudioClipPtr CardboardBreak();
-AudioClipPtr GlassBreak();
-AudioClipPtr WeaponHitWood();
-AudioClipPtr WeaponHitMetal();
-AudioClipPtr WeaponHitBlade();
-AudioClipPtr WeaponHitPan();
-AudioClipPtr WeaponDropWood();
-AudioClipPtr WeaponDropMetal();
-AudioClipPtr WeaponDropBlade();
+Pcm NormalHit();
+Pcm HeavyHit();
+Pcm DefendHit();
+Pcm Drop();
+Pcm Whoosh();
+Pcm Pick();
+Pcm Diamond();
+Pcm GunShot();
+Pcm WoodBreak();
+Pcm MetalBreak();
+Pcm CardboardBreak();
+Pcm GlassBreak();
+Pcm WeaponHitWood();
+Pcm WeaponHitMetal();
+Pcm WeaponHitBlade();
+Pcm WeaponHitPan();
+Pcm WeaponDropWood();
+Pcm WeaponDropMetal();
+Pcm WeaponDropBlade();
 
 // Fighters' voices, male and female (SoundSet_Voices.cpp).
-AudioClipPtr Jump();
-AudioClipPtr FJump();
-AudioClipPtr Land();
-AudioClipPtr FLand();
-AudioClipPtr Hurt();
-AudioClipPtr FHurt();
-AudioClipPtr PlayerKO();
-AudioClipPtr FPlayerKO();
-AudioClipPtr EnemyKO();
-AudioClipPtr FEnemyKO();
-AudioClipPtr EnemyDeath();
-AudioClipPtr FEnemyDeath();
-AudioClipPtr PowerUpShout();
-AudioClipPtr FPowerUpShout();
-AudioClipPtr BossDeath();
-AudioClipPtr DeathCry();
-AudioClipPtr FDeathCry();
+Pcm Jump();
+Pcm FJump();
+Pcm Land();
+Pcm FLand();
+Pcm Hurt();
+Pcm FHurt();
+Pcm PlayerKO();
+Pcm FPlayerKO();
+Pcm EnemyKO();
+Pcm FEnemyKO();
+Pcm EnemyDeath();
+Pcm FEnemyDeath();
+Pcm PowerUpShout();
+Pcm FPowerUpShout();
+Pcm BossDeath();
+Pcm FBossDeath();
+Pcm DeathCry();
+Pcm FDeathCry();
 
 // Interface and results (SoundSet_Interface.cpp).
-AudioClipPtr UIClick();
-AudioClipPtr WindowOpen();
-AudioClipPtr Defeat();
-AudioClipPtr Victory();
-AudioClipPtr BananaEat();
-AudioClipPtr ResultStar();
-AudioClipPtr RoundLost();
-AudioClipPtr RoundWon();
-AudioClipPtr Round1();
-AudioClipPtr Round2();
-AudioClipPtr Round3();
-AudioClipPtr Fight();
-AudioClipPtr Reward();
-AudioClipPtr PlayButton();
-AudioClipPtr Upgrade();
-AudioClipPtr Back();
-AudioClipPtr Unlock();
+Pcm UIClick();
+Pcm WindowOpen();
+Pcm Defeat();
+Pcm Victory();
+Pcm BananaEat();
+Pcm ResultStar();
+Pcm RoundLost();
+Pcm RoundWon();
+Pcm Round1();
+Pcm Round2();
+Pcm Round3();
+Pcm Fight();
+Pcm Reward();
+Pcm PlayButton();
+Pcm Upgrade();
+Pcm Back();
+Pcm Unlock();
 
 // Music loops (SoundSet_Music.cpp).
-AudioClipPtr MusicGame();
-AudioClipPtr MusicBoss();
-AudioClipPtr MusicSPBoss();
-AudioClipPtr MusicPowerUp();
-AudioClipPtr MusicMenu();
+Pcm MusicGame();
+Pcm MusicBoss();
+Pcm MusicSPBoss();
+Pcm MusicPowerUp();
+Pcm MusicMenu();
 
 }  // namespace engine::soundset

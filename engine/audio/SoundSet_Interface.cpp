@@ -41,31 +41,31 @@ void AddSparkle(Buffer& b, int at, float seconds, uint32_t seed) {
 }
 }  // namespace
 
-AudioClipPtr UIClick() {
+Pcm UIClick() {
     Buffer b;
     AddTone(b, 0, 1900.0f, 0.035f, 0.0005f, 0.007f, Wave::Sine, 0.9f);
     AddNoise(b, 0, 0.006f, 0.0002f, 0.0015f, 3000.0f, 0.0f, 0.4f, 301);
-    return MakeClip("UIClick", std::move(b), 0.6f);
+    return MakeClip(std::move(b), 0.6f);
 }
 
-AudioClipPtr WindowOpen() {
+Pcm WindowOpen() {
     Buffer b;
     AddSweep(b, 0, 0.18f, 500.0f, 3000.0f, 2200.0f, 4.0f, 0.6f, 311);
     AddBell(b, Frames(0.07f), 84, 0.05f, 0.5f);
-    return MakeClip("WindowOpen", std::move(b), kUiPeak);
+    return MakeClip(std::move(b), kUiPeak);
 }
 
-AudioClipPtr Defeat() {  // G4, Eb4, C4: down in minor, ending on a thud
+Pcm Defeat() {  // G4, Eb4, C4: down in minor, ending on a thud
     Buffer b;
     AddBrass(b, 0, 67, 0.35f, 0.8f);
     AddBrass(b, Frames(0.3f), 63, 0.35f, 0.8f);
     AddBrass(b, Frames(0.6f), 60, 1.1f, 0.9f);
     AddBrass(b, Frames(0.6f), 48, 1.1f, 0.5f);
     AddThump(b, Frames(0.6f), 80.0f, 40.0f, 0.05f, 0.2f, 0.6f, 2.0f);
-    return MakeClip("Defeat", std::move(b), kUiPeak);
+    return MakeClip(std::move(b), kUiPeak);
 }
 
-AudioClipPtr Victory() {  // C5 E5 G5 then a held C6 chord with sparkle
+Pcm Victory() {  // C5 E5 G5 then a held C6 chord with sparkle
     Buffer b;
     const int notes[] = {72, 76, 79};
     for (int i = 0; i < 3; ++i) AddBrass(b, Frames(0.14f * i), static_cast<float>(notes[i]), 0.22f, 0.7f);
@@ -73,46 +73,46 @@ AudioClipPtr Victory() {  // C5 E5 G5 then a held C6 chord with sparkle
     for (int n : chord) AddBrass(b, Frames(0.42f), static_cast<float>(n), 1.3f, 0.45f);
     AddThump(b, Frames(0.42f), 120.0f, 55.0f, 0.03f, 0.12f, 0.5f, 2.0f);
     AddSparkle(b, Frames(0.45f), 0.9f, 321);
-    return MakeClip("Victory", std::move(b), kUiPeak);
+    return MakeClip(std::move(b), kUiPeak);
 }
 
-AudioClipPtr BananaEat() {  // a soft bite, then a warm rising heal
+Pcm BananaEat() {  // a soft bite, then a warm rising heal
     Buffer b;
     AddNoise(b, 0, 0.05f, 0.001f, 0.012f, 400.0f, 2500.0f, 0.5f, 331);
     const int notes[] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) AddBell(b, Frames(0.05f + 0.06f * i), static_cast<float>(notes[i]), 0.09f, 0.6f);
-    return MakeClip("BananaEat", std::move(b), kUiPeak);
+    return MakeClip(std::move(b), kUiPeak);
 }
 
-AudioClipPtr ResultStar() {
+Pcm ResultStar() {
     Buffer b;
     AddThump(b, 0, 320.0f, 160.0f, 0.01f, 0.03f, 0.4f, 1.5f);
     AddBell(b, 0, 96, 0.18f, 0.8f);
     AddBell(b, Frames(0.02f), 103, 0.12f, 0.4f);
     AddSparkle(b, Frames(0.03f), 0.45f, 341);
-    return MakeClip("ResultStar", std::move(b), kUiPeak);
+    return MakeClip(std::move(b), kUiPeak);
 }
 
-AudioClipPtr RoundLost() {
+Pcm RoundLost() {
     Buffer b;
     AddTone(b, 0, NoteHz(64), 0.35f, 0.01f, 0.3f, Wave::Square, 0.4f);
     AddTone(b, Frames(0.3f), NoteHz(60), 0.65f, 0.01f, 0.35f, Wave::Square, 0.4f);
     AddTone(b, Frames(0.3f), NoteHz(60.3f), 0.65f, 0.01f, 0.35f, Wave::Square, 0.3f);
     LowPass(b, 1800.0f);
-    return MakeClip("RoundLost", std::move(b), kUiPeak);
+    return MakeClip(std::move(b), kUiPeak);
 }
 
-AudioClipPtr RoundWon() {
+Pcm RoundWon() {
     Buffer b;
     const int notes[] = {72, 76, 79, 84};
     for (int i = 0; i < 4; ++i) AddBrass(b, Frames(0.09f * i), static_cast<float>(notes[i]), 0.5f - 0.05f * i, 0.6f);
     AddBell(b, Frames(0.27f), 96, 0.2f, 0.4f);
-    return MakeClip("RoundWon", std::move(b), kUiPeak);
+    return MakeClip(std::move(b), kUiPeak);
 }
 
 namespace {
 // Round banners: a big hit, then one gong stroke per round number, each higher.
-AudioClipPtr RoundBanner(const char* name, int round) {
+Pcm RoundBanner(int round) {
     Buffer b;
     AddThump(b, 0, 90.0f, 40.0f, 0.05f, 0.25f, 0.9f, 2.5f);
     AddNoise(b, 0, 0.5f, 0.002f, 0.15f, 1500.0f, 0.0f, 0.35f, 351 + round);
@@ -122,15 +122,15 @@ AudioClipPtr RoundBanner(const char* name, int round) {
         const float amps[] = {1.0f, 0.5f, 0.35f, 0.2f};
         AddRing(b, Frames(0.18f + 0.22f * i), hz, amps, 4, 0.3f, 0.9f, 0.5f);
     }
-    return MakeClip(name, std::move(b), kUiPeak);
+    return MakeClip(std::move(b), kUiPeak);
 }
 }  // namespace
 
-AudioClipPtr Round1() { return RoundBanner("Round1", 1); }
-AudioClipPtr Round2() { return RoundBanner("Round2", 2); }
-AudioClipPtr Round3() { return RoundBanner("Round3", 3); }
+Pcm Round1() { return RoundBanner(1); }
+Pcm Round2() { return RoundBanner(2); }
+Pcm Round3() { return RoundBanner(3); }
 
-AudioClipPtr Fight() {  // a rising rush into a distorted power chord and a crash
+Pcm Fight() {  // a rising rush into a distorted power chord and a crash
     Buffer b;
     AddSweep(b, 0, 0.25f, 300.0f, 5000.0f, 6000.0f, 2.0f, 0.5f, 361);
     const int at = Frames(0.2f);
@@ -143,43 +143,43 @@ AudioClipPtr Fight() {  // a rising rush into a distorted power chord and a cras
     LowPass(chord, 2500.0f);
     if (b.size() < at + chord.size()) b.resize(at + chord.size(), 0.0f);
     for (size_t i = 0; i < chord.size(); ++i) b[at + i] += 0.6f * chord[i];
-    return MakeClip("Fight", std::move(b), 0.85f);
+    return MakeClip(std::move(b), 0.85f);
 }
 
-AudioClipPtr Reward() {  // coins pouring in
+Pcm Reward() {  // coins pouring in
     Buffer b;
     const int notes[] = {84, 88, 91, 96, 91, 96, 100, 103, 108};
     for (int i = 0; i < 9; ++i) AddBell(b, Frames(0.07f * i), static_cast<float>(notes[i]), 0.08f, 0.6f);
     AddSparkle(b, Frames(0.3f), 0.6f, 371);
-    return MakeClip("Reward", std::move(b), kUiPeak);
+    return MakeClip(std::move(b), kUiPeak);
 }
 
-AudioClipPtr PlayButton() {
+Pcm PlayButton() {
     Buffer b;
     AddSweep(b, 0, 0.2f, 400.0f, 4000.0f, 3000.0f, 2.5f, 0.5f, 381);
     const int chord[] = {72, 76, 79};
     for (int n : chord) AddBrass(b, Frames(0.12f), static_cast<float>(n), 0.5f, 0.5f);
-    return MakeClip("PlayButton", std::move(b), kUiPeak);
+    return MakeClip(std::move(b), kUiPeak);
 }
 
-AudioClipPtr Upgrade() {  // fast square-wave climb, G major
+Pcm Upgrade() {  // fast square-wave climb, G major
     Buffer b;
     const int notes[] = {79, 83, 86, 91};
     for (int i = 0; i < 4; ++i)
         AddTone(b, Frames(0.05f * i), NoteHz(static_cast<float>(notes[i])), 0.25f, 0.002f, 0.08f, Wave::Square, 0.35f);
     LowPass(b, 5000.0f);
     AddSparkle(b, Frames(0.2f), 0.35f, 391);
-    return MakeClip("Upgrade", std::move(b), kUiPeak);
+    return MakeClip(std::move(b), kUiPeak);
 }
 
-AudioClipPtr Back() {
+Pcm Back() {
     Buffer b;
     AddTone(b, 0, NoteHz(67), 0.12f, 0.003f, 0.05f, Wave::Triangle, 0.6f);
     AddTone(b, Frames(0.08f), NoteHz(62), 0.18f, 0.003f, 0.06f, Wave::Triangle, 0.6f);
-    return MakeClip("Back", std::move(b), 0.6f);
+    return MakeClip(std::move(b), 0.6f);
 }
 
-AudioClipPtr Unlock() {  // register ring and a fanfare chord
+Pcm Unlock() {  // register ring and a fanfare chord
     Buffer b;
     const float hz[] = {2600.0f, 3900.0f, 5200.0f};
     const float amps[] = {1.0f, 0.6f, 0.3f};
@@ -188,7 +188,7 @@ AudioClipPtr Unlock() {  // register ring and a fanfare chord
     const int chord[] = {72, 76, 79, 84};
     for (int n : chord) AddBrass(b, Frames(0.1f), static_cast<float>(n), 1.0f, 0.45f);
     AddSparkle(b, Frames(0.15f), 0.7f, 402);
-    return MakeClip("Unlock", std::move(b), kUiPeak);
+    return MakeClip(std::move(b), kUiPeak);
 }
 
 }  // namespace engine::soundset

@@ -158,7 +158,7 @@ struct BassNote {
 
 // ---------------------------------------------------------------- tracks
 
-AudioClipPtr MusicGame() {
+Pcm MusicGame() {
     // Mid-tempo funk-electro in E minor: syncopated slap bass, clav stabs, swung hats.
     const int fpb = FramesPerBeat(105);
     Loop loop(16, fpb);
@@ -206,10 +206,10 @@ AudioClipPtr MusicGame() {
     const float hook[] = {76, 79, 81, 79, 76, 74, 76};
     const int hookStep[] = {32, 34, 36, 39, 42, 44, 48};
     for (int i = 0; i < 7; ++i) loop.Add(loop.Step(hookStep[i]), Lead(hook[i], 0.22f, Wave::Square, 3000.0f), 0.16f, -0.3f);
-    return loop.Finish("Game", kMusicRms);
+    return loop.Finish(kMusicRms);
 }
 
-AudioClipPtr MusicBoss() {
+Pcm MusicBoss() {
     // Faster and darker: D minor, four-on-the-floor, driving eighth-note bass, a tritone riff.
     const int fpb = FramesPerBeat(140);
     Loop loop(32, fpb);
@@ -250,10 +250,10 @@ AudioClipPtr MusicBoss() {
             loop.Add(loop.Step(bar * 16 + riffStep[i]), note, 0.14f, 0.25f);
         }
     for (int i = 0; i < 4; ++i) loop.Add(loop.Step(7 * 16 + 12 + i), Tom(110.0f - 15.0f * i), 0.5f, 0.3f - 0.2f * i);
-    return loop.Finish("Boss", kMusicRms);
+    return loop.Finish(kMusicRms);
 }
 
-AudioClipPtr MusicSPBoss() {
+Pcm MusicSPBoss() {
     // The heaviest: C minor at 150, double-kick runs, distorted power chords, a crash each phrase.
     const int fpb = FramesPerBeat(150);
     Loop loop(32, fpb);
@@ -289,10 +289,10 @@ AudioClipPtr MusicSPBoss() {
     const float brass[] = {60, 63, 62, 59};  // long low line, one note per two bars
     for (int i = 0; i < 4; ++i)
         loop.Add(loop.Step(i * 32), Lead(brass[i] - 12.0f, 8 * fpb / kRate * 0.95f, Wave::Saw, 1200.0f), 0.18f);
-    return loop.Finish("SPBoss", kMusicRms);
+    return loop.Finish(kMusicRms);
 }
 
-AudioClipPtr MusicPowerUp() {
+Pcm MusicPowerUp() {
     // Bright and rising: C F G C, sixteenth arpeggios climbing two octaves per bar, a riser each bar.
     const int fpb = FramesPerBeat(126);
     Loop loop(16, fpb);
@@ -324,10 +324,10 @@ AudioClipPtr MusicPowerUp() {
         }
         loop.Add(loop.Step(bar * 16), Pad(chords[bar], 4 * fpb / kRate, 2500.0f), 0.1f);
     }
-    return loop.Finish("PowerUp", kMusicRms);
+    return loop.Finish(kMusicRms);
 }
 
-AudioClipPtr MusicMenu() {
+Pcm MusicMenu() {
     // Relaxed: 90 bpm, electric piano on Fmaj7 Em7 Dm7 Cmaj7, round bass, soft swung drums.
     const int fpb = FramesPerBeat(90);
     Loop loop(16, fpb);
@@ -359,7 +359,7 @@ AudioClipPtr MusicMenu() {
         AddTone(note, 0, NoteHz(melody[i]), 1.6f * fpb / kRate, 0.03f, 0.6f, Wave::Triangle, 0.5f);
         loop.Add(loop.Step(melodyStep[i] + 2), note, 0.2f, 0.25f);
     }
-    return loop.Finish("Menu", kMusicRms);
+    return loop.Finish(kMusicRms);
 }
 
 }  // namespace engine::soundset

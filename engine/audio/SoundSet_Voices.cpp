@@ -41,13 +41,13 @@ void AddBreath(Buffer& b, int at, float seconds, float lowHz, float highHz, floa
     AddNoise(b, at, seconds, seconds * 0.3f, seconds * 0.4f, lowHz, highHz, amp, seed);
 }
 
-AudioClipPtr Finish(const char* name, Buffer b) {
+Pcm Finish(Buffer b) {
     HighPass(b, 70.0f);
-    return MakeClip(name, std::move(b), kVoicePeak);
+    return MakeClip(std::move(b), kVoicePeak);
 }
 }  // namespace
 
-AudioClipPtr Jump() {  // "hup"
+Pcm Jump() {  // "hup"
     Buffer b;
     AddBreath(b, 0, 0.05f, 500, 3000, 0.25f, 1);
     VoiceShape s = Shape(0.16f, 112, 135, 120, 0.6f, kUh, kOo, 2);
@@ -56,10 +56,10 @@ AudioClipPtr Jump() {  // "hup"
     s.release = 0.35f;
     s.drive = 2.0f;
     AddVoice(b, Frames(0.025f), s, 1.0f);
-    return Finish("Jump", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr FJump() {  // "hah!": breathy, rising early
+Pcm FJump() {  // "hah!": breathy, rising early
     Buffer b;
     AddBreath(b, 0, 0.08f, 800, 5000, 0.35f, 3);
     VoiceShape s = Shape(0.21f, 245, 310, 270, 0.3f, kFAe, kFAh, 4);
@@ -67,10 +67,10 @@ AudioClipPtr FJump() {  // "hah!": breathy, rising early
     s.attack = 0.03f;
     s.release = 0.5f;
     AddVoice(b, Frames(0.04f), s, 1.0f);
-    return Finish("FJump", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr Land() {  // "uhf": exhale on impact
+Pcm Land() {  // "uhf": exhale on impact
     Buffer b;
     VoiceShape s = Shape(0.14f, 110, 104, 80, 0.15f, kUh, kOo, 5);
     s.breath = 0.35f;
@@ -79,20 +79,20 @@ AudioClipPtr Land() {  // "uhf": exhale on impact
     s.drive = 2.0f;
     AddVoice(b, 0, s, 1.0f);
     AddBreath(b, Frames(0.05f), 0.14f, 200, 1500, 0.3f, 6);
-    return Finish("Land", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr FLand() {  // short nasal "hn"
+Pcm FLand() {  // short nasal "hn"
     Buffer b;
     VoiceShape s = Shape(0.1f, 235, 228, 190, 0.2f, kFEh, kFUh, 7);
     s.breath = 0.2f;
     s.attack = 0.004f;
     s.release = 0.4f;
     AddVoice(b, 0, s, 1.0f);
-    return Finish("FLand", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr Hurt() {  // "ugh!"
+Pcm Hurt() {  // "ugh!"
     Buffer b;
     VoiceShape s = Shape(0.26f, 150, 162, 95, 0.15f, kUh, kAh, 8);
     s.rough = 0.5f;
@@ -100,10 +100,10 @@ AudioClipPtr Hurt() {  // "ugh!"
     s.attack = 0.006f;
     s.drive = 2.5f;
     AddVoice(b, 0, s, 1.0f);
-    return Finish("Hurt", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr FHurt() {  // "ah!": sharp attack, rises then falls
+Pcm FHurt() {  // "ah!": sharp attack, rises then falls
     Buffer b;
     VoiceShape s = Shape(0.24f, 330, 385, 260, 0.3f, kFAe, kFEh, 9);
     s.rough = 0.3f;
@@ -111,20 +111,20 @@ AudioClipPtr FHurt() {  // "ah!": sharp attack, rises then falls
     s.attack = 0.003f;
     s.release = 0.45f;
     AddVoice(b, 0, s, 1.0f);
-    return Finish("FHurt", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr PlayerKO() {  // "aaargh"
+Pcm PlayerKO() {  // "aaargh"
     Buffer b;
     VoiceShape s = Shape(0.65f, 170, 182, 88, 0.1f, kAh, kOh, 10);
     s.rough = 0.8f;
     s.drive = 3.0f;
     s.release = 0.4f;
     AddVoice(b, 0, s, 1.0f);
-    return Finish("PlayerKO", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr FPlayerKO() {  // "aaaah" with a wavering rise
+Pcm FPlayerKO() {  // "aaaah" with a wavering rise
     Buffer b;
     VoiceShape s = Shape(0.6f, 340, 420, 250, 0.35f, kFAh, kFAe, 11);
     s.rough = 0.4f;
@@ -132,10 +132,10 @@ AudioClipPtr FPlayerKO() {  // "aaaah" with a wavering rise
     s.vibratoDepth = 0.4f;
     s.breath = 0.3f;
     AddVoice(b, 0, s, 1.0f);
-    return Finish("FPlayerKO", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr EnemyKO() {  // "oof - ahh"
+Pcm EnemyKO() {  // "oof - ahh"
     Buffer b;
     VoiceShape oof = Shape(0.1f, 132, 128, 110, 0.3f, kUh, kOo, 12);
     oof.breath = 0.3f;
@@ -145,10 +145,10 @@ AudioClipPtr EnemyKO() {  // "oof - ahh"
     ahh.rough = 0.6f;
     ahh.drive = 2.5f;
     AddVoice(b, Frames(0.1f), ahh, 1.0f);
-    return Finish("EnemyKO", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr FEnemyKO() {  // "ayyy!"
+Pcm FEnemyKO() {  // "ayyy!"
     Buffer b;
     VoiceShape s = Shape(0.45f, 300, 365, 220, 0.2f, kFEh, kFEe, 14);
     s.rough = 0.35f;
@@ -157,10 +157,10 @@ AudioClipPtr FEnemyKO() {  // "ayyy!"
     s.breath = 0.25f;
     s.attack = 0.005f;
     AddVoice(b, 0, s, 1.0f);
-    return Finish("FEnemyKO", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr EnemyDeath() {  // long falling "aaaahhh"
+Pcm EnemyDeath() {  // long falling "aaaahhh"
     Buffer b;
     VoiceShape s = Shape(0.9f, 160, 166, 70, 0.1f, kAh, kUh, 15);
     s.rough = 0.7f;
@@ -168,10 +168,10 @@ AudioClipPtr EnemyDeath() {  // long falling "aaaahhh"
     s.release = 0.6f;
     s.drive = 2.5f;
     AddVoice(b, 0, s, 1.0f);
-    return Finish("EnemyDeath", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr FEnemyDeath() {  // "nooo": rounded vowel, trembling
+Pcm FEnemyDeath() {  // "nooo": rounded vowel, trembling
     Buffer b;
     VoiceShape s = Shape(0.85f, 330, 385, 200, 0.3f, kFOh, kFUh, 16);
     s.vibratoHz = 5.5f;
@@ -179,10 +179,10 @@ AudioClipPtr FEnemyDeath() {  // "nooo": rounded vowel, trembling
     s.breath = 0.35f;
     s.release = 0.55f;
     AddVoice(b, 0, s, 1.0f);
-    return Finish("FEnemyDeath", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr PowerUpShout() {  // "hyaaah!"
+Pcm PowerUpShout() {  // "hyaaah!"
     Buffer b;
     VoiceShape s = Shape(0.75f, 140, 225, 205, 0.3f, kEe, kAh, 17);
     s.drive = 3.0f;
@@ -191,10 +191,10 @@ AudioClipPtr PowerUpShout() {  // "hyaaah!"
     s.release = 0.3f;
     AddVoice(b, 0, s, 1.0f);
     AddThump(b, 0, 90.0f, 45.0f, 0.05f, 0.12f, 0.4f, 1.5f);
-    return Finish("PowerUp", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr FPowerUpShout() {  // "hiyaaa!": higher climb, ringing vibrato at the end
+Pcm FPowerUpShout() {  // "hiyaaa!": higher climb, ringing vibrato at the end
     Buffer b;
     AddBreath(b, 0, 0.06f, 1000, 6000, 0.3f, 18);
     VoiceShape s = Shape(0.7f, 280, 470, 410, 0.25f, kFEe, kFAe, 19);
@@ -203,10 +203,10 @@ AudioClipPtr FPowerUpShout() {  // "hiyaaa!": higher climb, ringing vibrato at t
     s.breath = 0.2f;
     s.release = 0.3f;
     AddVoice(b, Frames(0.03f), s, 1.0f);
-    return Finish("FPowerUp", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr BossDeath() {  // a deep roar over a ground-shaking boom
+Pcm BossDeath() {  // a deep roar over a ground-shaking boom
     Buffer b;
     VoiceShape s = Shape(1.3f, 85, 96, 45, 0.15f, kAh, kOh, 20);
     s.rough = 1.0f;
@@ -216,10 +216,22 @@ AudioClipPtr BossDeath() {  // a deep roar over a ground-shaking boom
     AddVoice(b, 0, s, 1.0f);
     AddThump(b, 0, 60.0f, 30.0f, 0.1f, 0.4f, 0.6f, 2.0f);
     AddNoise(b, 0, 1.2f, 0.05f, 0.4f, 0.0f, 500.0f, 0.35f, 21);
-    return Finish("BossDeath", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr DeathCry() {  // the hero falls: "noo-aargh"
+Pcm FBossDeath() {  // a female boss's last roar: lower and rougher than the heroine's cry
+    Buffer b;
+    VoiceShape s = Shape(1.1f, 190, 215, 95, 0.15f, kFAh, kFOh, 25);
+    s.rough = 0.9f;
+    s.drive = 3.5f;
+    s.breath = 0.3f;
+    s.release = 0.5f;
+    AddVoice(b, 0, s, 1.0f);
+    AddThump(b, 0, 70.0f, 35.0f, 0.08f, 0.3f, 0.5f, 2.0f);
+    return Finish(std::move(b));
+}
+
+Pcm DeathCry() {  // the hero falls: "noo-aargh"
     Buffer b;
     VoiceShape no = Shape(0.3f, 175, 190, 170, 0.5f, kOo, kOh, 22);
     no.drive = 2.0f;
@@ -229,10 +241,10 @@ AudioClipPtr DeathCry() {  // the hero falls: "noo-aargh"
     argh.release = 0.5f;
     argh.drive = 2.5f;
     AddVoice(b, Frames(0.26f), argh, 1.0f);
-    return Finish("DeathCry", std::move(b));
+    return Finish(std::move(b));
 }
 
-AudioClipPtr FDeathCry() {  // the heroine falls: a high cry sinking away
+Pcm FDeathCry() {  // the heroine falls: a high cry sinking away
     Buffer b;
     VoiceShape s = Shape(1.0f, 360, 455, 210, 0.2f, kFAh, kFOh, 24);
     s.vibratoHz = 6.0f;
@@ -241,7 +253,7 @@ AudioClipPtr FDeathCry() {  // the heroine falls: a high cry sinking away
     s.rough = 0.3f;
     s.release = 0.55f;
     AddVoice(b, 0, s, 1.0f);
-    return Finish("FDeathCry", std::move(b));
+    return Finish(std::move(b));
 }
 
 }  // namespace engine::soundset

@@ -228,14 +228,13 @@ void LowPass(Buffer& b, float hz) {
     }
 }
 
-AudioClipPtr MakeClip(std::string name, Buffer mono, float peak) {
+Pcm MakeClip(Buffer mono, float peak) {
     Trim(mono);
     Normalize(mono, peak * kHeadroom);
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->channels = 1;
-    clip->samples = std::move(mono);
-    return clip;
+    Pcm pcm;
+    pcm.channels = 1;
+    pcm.samples = std::move(mono);
+    return pcm;
 }
 
 void Loop::Add(int at, const Buffer& note, float gain, float pan) {
@@ -249,7 +248,7 @@ void Loop::Add(int at, const Buffer& note, float gain, float pan) {
     }
 }
 
-AudioClipPtr Loop::Finish(std::string name, float rms) {
+Pcm Loop::Finish(float rms) {
     // Taking out the mean keeps the loop exactly periodic (a filter would not) and removes
     // the offset the kick drums leave.
     for (Buffer* ch : {&_l, &_r}) {
@@ -267,16 +266,15 @@ AudioClipPtr Loop::Finish(std::string name, float rms) {
     const float current = static_cast<float>(std::sqrt(sum / (2.0 * _frames)));
     float g = current > 0.0f ? rms / current : 1.0f;
     if (peak * g > kMaxPeak) g = kMaxPeak / peak;
-    auto clip = std::make_shared<AudioClip>();
-    clip->name = std::move(name);
-    clip->channels = 2;
-    clip->framesPerBeat = _framesPerBeat;
-    clip->samples.resize(static_cast<size_t>(_frames) * 2);
+    Pcm pcm;
+    pcm.channels = 2;
+    pcm.framesPerBeat = _framesPerBeat;
+    pcm.samples.resize(static_cast<size_t>(_frames) * 2);
     for (int i = 0; i < _frames; ++i) {
-        clip->samples[2 * i] = _l[i] * g;
-        clip->samples[2 * i + 1] = _r[i] * g;
+        pcm.samples[2 * i] = _l[i] * g;
+        pcm.samples[2 * i + 1] = _r[i] * g;
     }
-    return clip;
+    return pcm;
 }
 
 }  // namespace engine::synth

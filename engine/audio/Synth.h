@@ -193,8 +193,8 @@ void LowPass(Buffer& b, float hz);
 /// Headroom of the whole sound set: a clip made for a peak of 1 peaks here, so that a few
 /// sounds at once still fit (the device mixer sums and clips; ours limits).
 constexpr float kHeadroom = 0.75f;
-/// Wraps a mono buffer as a clip, normalised to `peak` × kHeadroom.
-AudioClipPtr MakeClip(std::string name, Buffer mono, float peak);
+/// Finishes a mono buffer as sound data, normalised to `peak` × kHeadroom.
+Pcm MakeClip(Buffer mono, float peak);
 
 // ---------------------------------------------------------------- loops
 
@@ -213,7 +213,7 @@ public:
     /// Music never peaks above this, so that it stays under the effects.
     static constexpr float kMaxPeak = 0.5f;
     /// A clip normalised so that its RMS is `rms` (less if the peak would pass kMaxPeak).
-    AudioClipPtr Finish(std::string name, float rms);
+    Pcm Finish(float rms);
 
     Buffer& left() { return _l; }
     Buffer& right() { return _r; }

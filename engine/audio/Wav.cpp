@@ -106,13 +106,13 @@ AudioClipPtr ReadWav(const std::string& path) {
             bits = Get16(&bytes[body + 14]);
         } else if (!std::memcmp(&bytes[at], "data", 4)) {
             if (bits != 16 || (channels != 1 && channels != 2)) return fail("needs 16-bit mono or stereo");
-            auto clip = std::make_shared<AudioClip>();
-            clip->name = path;
-            clip->sampleRate = rate;
-            clip->channels = channels;
-            clip->samples.resize(size / 2);
-            for (size_t i = 0; i < clip->samples.size(); ++i)
-                clip->samples[i] = static_cast<int16_t>(Get16(&bytes[body + 2 * i])) / 32768.0f;
+            Pcm pcm;
+            pcm.sampleRate = rate;
+            pcm.channels = channels;
+            pcm.samples.resize(size / 2);
+            for (size_t i = 0; i < pcm.samples.size(); ++i)
+                pcm.samples[i] = static_cast<int16_t>(Get16(&bytes[body + 2 * i])) / 32768.0f;
+            auto clip = std::make_shared<const AudioClip>(path, std::move(pcm));
             return clip;
         }
         at = body + size + (size & 1);

@@ -35,7 +35,7 @@ void ExpectPlayable(const AudioClipPtr& clip, const std::string& what) {
     EXPECT_GT(clip->length(), 0.02) << what;
     EXPECT_GT(audiotest::Peak(x), 0.2f) << what << " is nearly silent";
     EXPECT_LE(audiotest::Peak(x), 0.95f) << what << " leaves no headroom";
-    EXPECT_EQ(clip->sampleRate, AudioClip::kSampleRate) << what;
+    EXPECT_EQ(clip->sampleRate(), AudioClip::kSampleRate) << what;
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ TEST(AudioLibrary, EveryMusicCueResolvesToALoopDistinctFromTheEffectOfTheSameNam
     for (const char* name : {"Game", "Boss", "SPBoss", "PowerUp", "Menu"}) {
         AudioClipPtr music = AudioLibrary::Music(name);
         ExpectPlayable(music, std::string("music ") + name);
-        EXPECT_GT(music->framesPerBeat, 0) << name;
+        EXPECT_GT(music->framesPerBeat(), 0) << name;
         EXPECT_GE(music->length(), 6.0) << name;
         EXPECT_LE(music->length(), 16.0) << name;
     }
@@ -101,9 +101,9 @@ TEST(AudioLibrary, RequestsShareOneClipAndAliasesShareTheirSynthesiser) {
 }
 
 TEST(AudioLibrary, SynthesisIsDeterministic) {
-    const std::vector<float> before = AudioLibrary::Get("FHurt")->samples;
+    const std::vector<float> before = AudioLibrary::Get("FHurt")->samples();
     AudioLibrary::Clear();
-    EXPECT_EQ(AudioLibrary::Get("FHurt")->samples, before);
+    EXPECT_EQ(AudioLibrary::Get("FHurt")->samples(), before);
 }
 
 TEST(AudioLibrary, TableNamesAreUniqueWithinTheirKind) {
@@ -136,4 +136,28 @@ TEST(AudioLibrary, PrefabSoundFieldsReadNamesAndRefuseUnknownOnes) {
         EXPECT_NE(std::string(e.what()).find("6Pan.json"), std::string::npos);
     }
     EXPECT_THROW(Serializer<AudioClipPtr>::Read(Json(3), clip, ctx), ResourceError);
+}
+
+TEST(AudioLibrary, HoldingAClipCostsNothingUntilItIsHeardOrPrepared) {
+    AudioLibrary::Clear();
+    AudioClipPtr boss = AudioLibrary::Music("Boss");
+    AudioClipPtr hit = AudioLibrary::Get("HeavyHit");
+    EXPECT_FALSE(boss->IsMade());
+    EXPECT_FALSE(hit->IsMade());
+    EXPECT_GT(hit->frames(), 0);  // first use makes it
+    EXPECT_TRUE(hit->IsMade());
+    AudioLibrary::SynthesizeAll();
+    EXPECT_TRUE(boss->IsMade());
+    for (const auto& e : AudioLibrary::Table())
+        EXPECT_TRUE((e.kind == SoundKind::Music ? AudioLibrary::Music(e.name) : AudioLibrary::Get(e.name))->IsMade())
+            << e.name;
+}
+
+TEST(AudioLibrary, BackgroundSynthesisAndRequestsMeetSafely) {
+    AudioLibrary::Clear();
+    AudioLibrary::SynthesizeAllInBackground();
+    // Requests while the background work runs get complete clips.
+    for (int i = 0; i < AudioLibrary::BattleSoundCount(); ++i) EXPECT_GT(AudioLibrary::BattleSound(i)->frames(), 0);
+    AudioLibrary::WaitForSynthesis();
+    EXPECT_TRUE(AudioLibrary::Music("SPBoss")->IsMade());
 }

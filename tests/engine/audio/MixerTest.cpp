@@ -25,11 +25,10 @@ constexpr int kFrame = 735;  // samples in a 1/60 s frame
 
 // A tone of known length and level, so tests can tell exactly where it is.
 AudioClipPtr Tone(float seconds, float level = 0.5f, const char* name = "Tone") {
-    auto c = std::make_shared<AudioClip>();
-    c->name = name;
+    Pcm pcm;
     const int n = static_cast<int>(seconds * AudioClip::kSampleRate);
-    for (int i = 0; i < n; ++i) c->samples.push_back(level * std::sin(2.0f * 3.14159265f * 441.0f * i / 44100.0f));
-    return c;
+    for (int i = 0; i < n; ++i) pcm.samples.push_back(level * std::sin(2.0f * 3.14159265f * 441.0f * i / 44100.0f));
+    return std::make_shared<const AudioClip>(name, std::move(pcm));
 }
 
 class MixerTest : public ::testing::Test {
@@ -295,7 +294,7 @@ TEST_F(MixerTest, ManyLoudVoicesAtOnceAreLimitedNotWrapped) {
     // Turned down, never wrapped round: the output keeps the tone's sign wherever it is clear.
     int wrong = 0;
     for (int i = 0; i < tone->frames(); ++i) {
-        const float t = tone->samples[i];
+        const float t = tone->samples()[i];
         if (std::fabs(t) > 0.05f && (out[kFrame + i] < 0) != (t < 0)) ++wrong;
     }
     EXPECT_EQ(wrong, 0);
@@ -327,11 +326,11 @@ TEST_F(MixerTest, WavFilesRoundTrip) {
     }
     AudioClipPtr c = ReadWav(path);
     ASSERT_NE(c, nullptr);
-    EXPECT_EQ(c->channels, 2);
+    EXPECT_EQ(c->channels(), 2);
     EXPECT_EQ(c->frames(), 3);
     EXPECT_EQ(std::filesystem::file_size(path), 44u + 12u);
-    EXPECT_NEAR(c->samples[2], 1000 / 32768.0f, 1e-6);
-    EXPECT_NEAR(c->samples[5], -1.0f, 1e-6);
+    EXPECT_NEAR(c->samples()[2], 1000 / 32768.0f, 1e-6);
+    EXPECT_NEAR(c->samples()[5], -1.0f, 1e-6);
 }
 
 // The SDL2_mixer path, on SDL's dummy driver (no sound card needed).

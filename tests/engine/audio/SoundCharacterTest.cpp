@@ -15,7 +15,7 @@ std::vector<float> Of(const char* name) { return Mono(*AudioLibrary::Get(name));
 
 std::vector<float> Channel(const AudioClip& c, int ch) {
     std::vector<float> out(static_cast<size_t>(c.frames()));
-    for (int i = 0; i < c.frames(); ++i) out[i] = c.samples[static_cast<size_t>(i) * c.channels + ch];
+    for (int i = 0; i < c.frames(); ++i) out[i] = c.samples()[static_cast<size_t>(i) * c.channels() + ch];
     return out;
 }
 }  // namespace
@@ -72,7 +72,7 @@ TEST(SoundCharacter, EverySynthesiserMakesItsOwnSound) {
         for (size_t j = i + 1; j < made.size(); ++j) {
             const auto& a = *made[i].second;
             const auto& b = *made[j].second;
-            const bool same = a.samples.size() == b.samples.size() && a.samples == b.samples;
+            const bool same = a.samples().size() == b.samples().size() && a.samples() == b.samples();
             EXPECT_FALSE(same) << made[i].first->name << " and " << made[j].first->name << " are identical";
         }
 }
@@ -99,10 +99,10 @@ TEST(SoundCharacter, MusicLoopsAreWholeBeatsAndJoinWithoutAClick) {
     for (const auto& name : AudioLibrary::MusicNames()) {
         SCOPED_TRACE(name);
         const auto clip = AudioLibrary::Music(name);
-        ASSERT_EQ(clip->channels, 2);
-        ASSERT_GT(clip->framesPerBeat, 0);
-        EXPECT_EQ(clip->frames() % clip->framesPerBeat, 0);
-        EXPECT_EQ(clip->frames() / clip->framesPerBeat % 4, 0) << "not whole bars";
+        ASSERT_EQ(clip->channels(), 2);
+        ASSERT_GT(clip->framesPerBeat(), 0);
+        EXPECT_EQ(clip->frames() % clip->framesPerBeat(), 0);
+        EXPECT_EQ(clip->frames() / clip->framesPerBeat() % 4, 0) << "not whole bars";
         for (int ch = 0; ch < 2; ++ch) {
             const Steps s = LoopSteps(Channel(*clip, ch));
             EXPECT_LE(s.seam, s.typical) << "channel " << ch << ": seam step " << s.seam;
