@@ -70,8 +70,7 @@ bool PhysicsWorld::Alive() { return g_alive; }
 
 PhysicsWorld::PhysicsWorld() {
     CreateBullet();
-    _matrix.fill(Physics::AllLayers);
-    LoadMatrix("Physics/CollisionMatrix");
+    LoadDataMatrix();
     g_alive = true;
     FrameLoop::AddSubsystem(this);
 }
@@ -124,8 +123,7 @@ void PhysicsWorld::OnReset() {
     DestroyBullet();
     Physics::gravity = kDefaultGravity;
     CreateBullet();
-    _matrix.fill(Physics::AllLayers);
-    LoadMatrix("Physics/CollisionMatrix");
+    _matrix = _dataMatrix;  // what a test changed goes; the data is not read again
     for (Rigidbody* rb : _rigidbodies) {
         rb->_force = rb->_torque = glm::vec3(0.0f);
         rb->_live = false;

@@ -97,6 +97,8 @@ public:
     uint32_t LayerMaskFor(int layer) const { return _matrix[static_cast<size_t>(layer & 31)]; }
     void SetLayerCollision(int a, int b, bool collide);
     bool LoadMatrix(std::string_view resourcePath);
+    /// The game's matrix from resources/Physics/CollisionMatrix.json, kept for FrameLoop::Reset.
+    void LoadDataMatrix();
     void RefreshFilters();
 
     void OnFixedStep() override;
@@ -157,6 +159,7 @@ private:
     std::vector<std::unique_ptr<BodyProxy>> _proxies;  // in creation order: Bullet's order too
     std::map<ContactKey, Contact> _contacts;  // touching pairs after the last step
     std::array<uint32_t, 32> _matrix{};
+    std::array<uint32_t, 32> _dataMatrix{};
     glm::vec3 _appliedGravity{0.0f};
     bool _structureDirty = false;
     bool _stepping = false;

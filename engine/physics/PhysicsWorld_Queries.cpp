@@ -1,7 +1,9 @@
 // Overlap boxes, ray casts and the layer collision matrix.
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
+#include "engine/SourcePaths.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -135,51 +137,83 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     RefreshFilters();
 }
 
+namespace {
+
+// Reads {"collidesWith": {"<layer>": ["<layer>", ...], ...}}; throws ResourceError naming the path.
+std::array<uint32_t, 32> ParseMatrix(const Json& j, const std::string& file) {
+    LoadContext ctx(file);
+    if (!j.is_object()) ctx.Fail("a collision matrix is an object with \"collidesWith\"");
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "collidesWith") {
+            PathScope s(ctx, it.key());
+            ctx.Fail("unknown key (a collision matrix has only \"collidesWith\")");
+        }
+    if (!j.contains("collidesWith") || !j["collidesWith"].is_object())
+        ctx.Fail("\"collidesWith\" must map layer names to lists of layer names");
+    PathScope s(ctx, "collidesWith");
+    std::array<uint32_t, 32> m{};
+    const Json& rows = j["collidesWith"];
+    for (auto it = rows.begin(); it != rows.end(); ++it) {
+        PathScope row(ctx, it.key());
+        const int layer = LayerMask::NameToLayer(it.key());
+        if (layer < 0) ctx.Fail("unknown layer name '" + it.key() + "'");
+        if (!it.value().is_array()) ctx.Fail("expected a list of layer names, got " + JsonTypeName(it.value()));
+        for (size_t i = 0; i < it.value().size(); ++i) {
+            PathScope entry(ctx, i);
+            const Json& name = it.value()[i];
+            if (!name.is_string()) ctx.Fail("expected a layer name, got " + JsonTypeName(name));
+            const int other = LayerMask::NameToLayer(name.get<std::string>());
+            if (other < 0) ctx.Fail("unknown layer name '" + name.get<std::string>() + "'");
+            m[static_cast<size_t>(layer)] |= 1u << other;
+        }
+    }
+    for (int a = 0; a < 32; ++a)
+        for (int b = a + 1; b < 32; ++b) {
+            const bool ab = (m[static_cast<size_t>(a)] >> b) & 1u, ba = (m[static_cast<size_t>(b)] >> a) & 1u;
+            if (ab == ba) continue;
+            const std::string lister = LayerMask::LayerToName(ab ? a : b), listed = LayerMask::LayerToName(ab ? b : a);
+            PathScope row(ctx, listed);
+            ctx.Fail("'" + lister + "' collides with '" + listed + "' but '" + listed + "' does not list '" + lister +
+                     "': the matrix must be symmetric");
+        }
+    return m;
+}
+
+constexpr const char* kMatrixResource = "Physics/CollisionMatrix";
+
+}  // namespace
+
 bool PhysicsWorld::LoadMatrix(std::string_view resourcePath) {
     try {
-        const Json j = Resources::ReadJson(resourcePath);
-        LoadContext ctx(Resources::FilePath(resourcePath));
-        if (!j.is_object()) ctx.Fail("a collision matrix is an object with \"collidesWith\"");
-        for (auto it = j.begin(); it != j.end(); ++it)
-            if (it.key() != "collidesWith") {
-                PathScope s(ctx, it.key());
-                ctx.Fail("unknown key (a collision matrix has only \"collidesWith\")");
-            }
-        if (!j.contains("collidesWith") || !j["collidesWith"].is_object())
-            ctx.Fail("\"collidesWith\" must map layer names to lists of layer names");
-        PathScope s(ctx, "collidesWith");
-        std::array<uint32_t, 32> m{};
-        const Json& rows = j["collidesWith"];
-        for (auto it = rows.begin(); it != rows.end(); ++it) {
-            PathScope row(ctx, it.key());
-            const int layer = LayerMask::NameToLayer(it.key());
-            if (layer < 0) ctx.Fail("unknown layer name '" + it.key() + "'");
-            if (!it.value().is_array()) ctx.Fail("expected a list of layer names, got " + JsonTypeName(it.value()));
-            for (size_t i = 0; i < it.value().size(); ++i) {
-                PathScope entry(ctx, i);
-                const Json& name = it.value()[i];
-                if (!name.is_string()) ctx.Fail("expected a layer name, got " + JsonTypeName(name));
-                const int other = LayerMask::NameToLayer(name.get<std::string>());
-                if (other < 0) ctx.Fail("unknown layer name '" + name.get<std::string>() + "'");
-                m[static_cast<size_t>(layer)] |= 1u << other;
-            }
-        }
-        for (int a = 0; a < 32; ++a)
-            for (int b = a + 1; b < 32; ++b) {
-                const bool ab = (m[static_cast<size_t>(a)] >> b) & 1u, ba = (m[static_cast<size_t>(b)] >> a) & 1u;
-                if (ab == ba) continue;
-                const std::string lister = LayerMask::LayerToName(ab ? a : b), listed = LayerMask::LayerToName(ab ? b : a);
-                PathScope row(ctx, listed);
-                ctx.Fail("'" + lister + "' collides with '" + listed + "' but '" + listed + "' does not list '" + lister +
-                         "': the matrix must be symmetric");
-            }
-        _matrix = m;
+        _matrix = ParseMatrix(Resources::ReadJson(resourcePath), Resources::FilePath(resourcePath));
         RefreshFilters();
         return true;
     } catch (const ResourceError& e) {
         Log::Error(std::string("physics: collision matrix not loaded: ") + e.what());
         return false;
     }
+}
+
+void PhysicsWorld::LoadDataMatrix() {
+    // Tests point the resource root at their own data; the game's matrix still applies there.
+    std::string file = Resources::FilePath(kMatrixResource);
+    if (!Resources::Exists(kMatrixResource)) file = std::string(kSourceResources) + "/" + kMatrixResource + ".json";
+    try {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) throw ResourceError(file + ": missing resource '" + kMatrixResource + "'");
+        Json j;
+        try {
+            j = Json::parse(in);
+        } catch (const nlohmann::json::parse_error& e) {
+            throw ResourceError(file + ": not valid JSON: " + e.what());
+        }
+        _dataMatrix = ParseMatrix(j, file);
+    } catch (const ResourceError& e) {
+        Log::Error(std::string("physics: collision matrix not loaded, every layer collides: ") + e.what());
+        _dataMatrix.fill(Physics::AllLayers);
+    }
+    _matrix = _dataMatrix;
+    RefreshFilters();
 }
 
 // ------------------------------------------------------------------ Physics

@@ -200,3 +200,29 @@ TEST_F(MatrixFileTest, PrefabWithAnUnknownCapsuleAxisIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// No eager world here: the first physics call may come while a test's own data is the root.
+class MatrixElsewhereTest : public EngineTest {};
+
+TEST_F(MatrixElsewhereTest, TheGameMatrixHoldsUnderAnotherResourceRootAndAfterReset) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rumble-physics-empty-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Resources::SetRoot(dir.string());
+    const int player = LayerMask::NameToLayer("Player"), enemy = LayerMask::NameToLayer("Enemy");
+    const int street = LayerMask::NameToLayer("Environment");
+    LogCapture log;
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(player, enemy));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(player, street));
+
+    Physics::IgnoreLayerCollision(player, street);
+    FrameLoop::Reset();  // a fresh run: the change goes, the data stays
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(player, street));
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(player, enemy));
+    EXPECT_TRUE(log.Lines().empty());
+    Resources::SetRoot(kSourceResources);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
