@@ -2,6 +2,9 @@
 // looping states every frame (the budget is 0.3 ms per frame for this). BM_AnimatePhase times
 // the frame loop's animation phase alone; BM_AnimatePhaseMirrored plays the second state
 // mirrored; BM_WholeFrame is the full headless frame around it, for reference.
+//
+// Baseline (RelWithDebInfo, 15-core build machine under a load average near 40):
+//   BM_AnimatePhase ~73 us, BM_AnimatePhaseMirrored ~73 us, BM_WholeFrame ~110 us (median of 5).
 #include <benchmark/benchmark.h>
 
 #include <string>

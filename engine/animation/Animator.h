@@ -4,8 +4,9 @@
 //
 // Timing: parameters written during a frame (in Update) are seen in that frame's animation
 // step, after the frame's time has been played: a trigger's transition starts at the end of
-// the step, so an event the old state passed during the frame still fires. Play() starts its
-// state in the next step, at the requested time. Bones are found by name below the animator's
+// the step, so an event the old state passed during the frame still fires. Play() works the
+// same way: the old state plays out the frame, then the played state starts at the requested
+// time (its hooks run then, and events placed exactly at that time). Bones are found by name below the animator's
 // object when a clip first names them; their pose at that moment (or their rig's rest pose) is
 // the rest pose the clips' offsets apply to. Bones bound once are written every frame, so a bone
 // no playing clip animates returns to rest.
@@ -93,8 +94,9 @@ public:
     void SetLayerWeight(int layer, float weight);
 
     // ---- states
-    /// Plays a state from `normalizedTime` at the next update, cutting off what the layer plays
-    /// (layer -1: the first layer that has the state). Exit and enter hooks run then.
+    /// Plays a state from `normalizedTime`, cutting off what the layer plays, at the end of the
+    /// next animation step (layer -1: the first layer that has the state). Exit and enter hooks
+    /// run then; a later Play in the same frame wins.
     void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0.0f);
     /// As Play, but blends into the state over `duration` seconds.
     void CrossFadeInFixedTime(std::string_view stateName, float duration, int layer = -1, float normalizedTime = 0.0f);

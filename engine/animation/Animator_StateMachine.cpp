@@ -5,7 +5,8 @@
 // so that a long frame (a hitch, one frame per second of game time) or a high speed still
 // passes through each state, hook and event in order. When the frame's time is used up, the
 // transitions that wait on conditions are checked: a trigger set during the frame starts its
-// transition at the frame's end, after the time that had already passed.
+// transition at the frame's end, after the time that had already passed. Play() requests are
+// applied at the same point.
 #include <algorithm>
 #include <cmath>
 
@@ -302,14 +303,16 @@ void Animator::RefreshRun(int layer, StateRun& run) {
 void Animator::StepLayer(int layer, float deltaTime) {
     LayerRuntime& L = _layers[static_cast<size_t>(layer)];
     bool started = false;
-    if (L.pending.set) {
-        // Played before its first update, the default state never starts: ApplyPending's exit
-        // call skips a state that was not entered.
-        ApplyPending(layer);
-        started = true;
-        deltaTime = 0.0f;  // it starts now; time runs from the next frame
-    } else if (!L.current.entered) {
-        EnterRun(layer, L.current);
+    if (!L.current.entered) {
+        if (L.pending.set) {
+            // Played before its first update, the default state never starts (ApplyPending's
+            // exit call skips a state that was not entered); the played one starts now.
+            ApplyPending(layer);
+            started = true;
+            deltaTime = 0.0f;
+        } else {
+            EnterRun(layer, L.current);
+        }
     }
 
     float budget = deltaTime;
@@ -342,7 +345,12 @@ void Animator::StepLayer(int layer, float deltaTime) {
         if (budget <= kTimeEpsilon) break;
     }
 
-    if (!L.inTransition) {
+    if (L.pending.set) {
+        // Play() cuts in once the frame's time has played, like a trigger: what the old state
+        // passed this frame still fires. The played state starts here, at its requested time.
+        ApplyPending(layer);
+        started = true;
+    } else if (!L.inTransition) {
         if (const AnimatorTransition* t = FindConditionTransition(layer)) {
             ConsumeTriggers(*t);
             StartTransition(layer, t->destination, t->duration, t->offset);

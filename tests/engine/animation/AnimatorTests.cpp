@@ -349,6 +349,15 @@ TEST_F(AnimationTest, EventRightBeforeLeavingAStateFiresOnceAndOnesAfterItDoNot)
     a.Advance(0.3f);
     EXPECT_EQ(rec->Count("Hit"), 3);
     EXPECT_EQ(rec->Count("Check"), 2);
+
+    // Play() cuts in the same way.
+    a.Play("Attack");
+    a.Advance(kFrame);
+    a.Advance(0.24f);
+    a.Play("Idle");
+    a.Advance(kFrame);
+    EXPECT_EQ(rec->Count("Check"), 3);
+    EXPECT_EQ(Strings(Journal().end() - 3, Journal().end()), Strings({"event:Check", "exit:attack", "enter:idle"}));
 }
 
 TEST_F(AnimationTest, PlayStartsAStateAtOnceWithItsHooks) {
