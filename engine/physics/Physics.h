@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,21 @@ struct RaycastHit {
     Collider* collider = nullptr; ///< the collider the ray struck
     Rigidbody* rigidbody = nullptr;  ///< the body that collider belongs to; null for a static collider
     GameObject* gameObject() const;
+};
+
+/// One collider as the simulation sees it, for debug drawing. Sizes are full world sizes.
+struct PhysicsDebugShape {
+    enum class Kind { Box, Sphere, Capsule };
+    Kind kind = Kind::Box;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 size{0.0f};    ///< box: edge lengths; sphere: diameter on every axis
+    float radius = 0.0f;     ///< sphere and capsule
+    float height = 0.0f;     ///< capsule: total length, caps included
+    int axis = 1;            ///< capsule: 0 x, 1 y, 2 z in its own axes
+    int layer = 0;
+    bool trigger = false, dynamic = false, kinematic = false, sleeping = false;
+    Collider* collider = nullptr;
 };
 
 /// The physics world's public face: gravity, queries and the layer collision matrix.
@@ -53,6 +69,8 @@ public:
 
     /// Moves bodies to transforms changed since the last step (queries do this themselves).
     static void SyncTransforms();
+    /// Every enabled collider's shape and pose, in creation order (debug view of the world).
+    static std::vector<PhysicsDebugShape> DebugShapes();
 };
 
 }  // namespace engine

@@ -92,6 +92,7 @@ public:
     // Queries (Physics forwards here).
     std::vector<Collider*> OverlapBox(const glm::vec3& centre, const glm::vec3& half, uint32_t mask);
     bool Raycast(const glm::vec3& origin, const glm::vec3& dir, float length, uint32_t mask, struct RaycastHit* hit);
+    std::vector<struct PhysicsDebugShape> DebugShapes();
 
     // Collision matrix.
     uint32_t LayerMaskFor(int layer) const { return _matrix[static_cast<size_t>(layer & 31)]; }

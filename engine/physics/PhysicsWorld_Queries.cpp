@@ -248,4 +248,47 @@ bool Physics::LoadCollisionMatrix(std::string_view resourcePath) { return Physic
 
 void Physics::SyncTransforms() { PhysicsWorld::Get().Sync(); }
 
+std::vector<PhysicsDebugShape> Physics::DebugShapes() { return PhysicsWorld::Get().DebugShapes(); }
+
+std::vector<PhysicsDebugShape> PhysicsWorld::DebugShapes() {
+    Sync();
+    std::vector<PhysicsDebugShape> out;
+    for (const auto& p : _proxies)
+        for (size_t i = 0; i < p->children.size(); ++i) {
+            const ProxyChild& ch = p->children[i];
+            btTransform t = p->body->getWorldTransform();
+            if (p->compound) t = t * p->compound->getChildTransform(static_cast<int>(i));
+            PhysicsDebugShape d;
+            d.position = ToGlm(t.getOrigin());
+            d.rotation = ToGlm(t.getRotation());
+            d.layer = ch.collider->gameObject().layer;
+            d.trigger = p->trigger;
+            d.dynamic = p->dynamic;
+            d.kinematic = p->kinematic;
+            d.sleeping = p->dynamic && !p->body->isActive();
+            d.collider = ch.collider;
+            const btCollisionShape* shape = ch.shape.get();
+            if (const auto* box = dynamic_cast<const btBoxShape*>(shape)) {
+                d.kind = PhysicsDebugShape::Kind::Box;
+                d.size = ToGlm(box->getHalfExtentsWithMargin()) * 2.0f;
+            } else if (const auto* cap = dynamic_cast<const btCapsuleShape*>(shape)) {
+                d.kind = PhysicsDebugShape::Kind::Capsule;
+                d.radius = cap->getRadius();
+                d.height = 2.0f * (cap->getHalfHeight() + d.radius);
+                d.axis = cap->getUpAxis();
+            } else if (const auto* ball = dynamic_cast<const btSphereShape*>(shape)) {
+                d.kind = PhysicsDebugShape::Kind::Sphere;
+                d.radius = ball->getRadius();
+                d.size = glm::vec3(2.0f * d.radius);
+            } else {
+                continue;
+            }
+            out.push_back(d);
+        }
+    std::sort(out.begin(), out.end(), [](const PhysicsDebugShape& a, const PhysicsDebugShape& b) {
+        return a.collider->serial() < b.collider->serial();
+    });
+    return out;
+}
+
 }  // namespace engine

@@ -167,3 +167,30 @@ TEST_F(QueryTest, QueriesNameTheChildColliderOfACompoundBody) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QueryTest, DebugShapesShowTheWorldAsSimulated) {
+    Ground();
+    GameObject* hero = Fighter("Hero", {2, 0, 1}, "Player");
+    hero->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    GameObject* zone = Box("Zone", {0, 1, 5}, {1, 2, 3});
+    zone->transform().SetEulerAngles({0, 90, 0});
+    zone->GetComponent<BoxCollider>()->SetIsTrigger(true);
+    const auto shapes = Physics::DebugShapes();
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(shapes[0].kind, PhysicsDebugShape::Kind::Box);
+    EXPECT_NEAR(glm::distance(shapes[0].size, glm::vec3(40, 1, 40)), 0.0f, 1e-4f);
+    const auto& cap = shapes[1];
+    EXPECT_EQ(cap.kind, PhysicsDebugShape::Kind::Capsule);
+    EXPECT_EQ(cap.collider, hero->GetComponent<CapsuleCollider>());
+    EXPECT_NEAR(cap.radius, 0.35f, 1e-5f);
+    EXPECT_NEAR(cap.height, 1.8f, 1e-5f);
+    EXPECT_EQ(cap.axis, 1);
+    EXPECT_NEAR(glm::distance(cap.position, glm::vec3(2, 0.9f, 1)), 0.0f, 1e-5f);
+    EXPECT_TRUE(cap.kinematic);
+    EXPECT_TRUE(shapes[2].trigger);
+    EXPECT_NEAR(glm::distance(shapes[2].rotation * glm::vec3(0, 0, 1), glm::vec3(1, 0, 0)), 0.0f, 1e-4f);
+}
+
+}  // namespace
