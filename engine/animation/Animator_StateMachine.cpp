@@ -343,6 +343,11 @@ void Animator::StepLayer(int layer, float deltaTime) {
             }
         }
         if (budget <= kTimeEpsilon) break;
+        if (step == kMaxStepsPerFrame - 1)
+            Warn("steps:" + std::to_string(layer), "layer " + std::to_string(layer) + " changed state more than " +
+                                                     std::to_string(kMaxStepsPerFrame) +
+                                                     " times in one frame (a loop of exit-time transitions?); the rest of "
+                                                     "the frame's time is dropped");
     }
 
     if (L.pending.set) {

@@ -424,3 +424,17 @@ TEST_F(AnimationTest, FrameLoopAdvancesEnabledAnimatorsAndReactivationRestartsTh
     EXPECT_TRUE(a.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
     EXPECT_TRUE(a.GetBool("AttackMirror")) << "parameters survive";
 }
+
+TEST_F(AnimationTest, ALoopOfInstantTransitionsCannotHangTheFrame) {
+    auto c = AnimatorController::FromJson(Json::parse(R"({"layers": [{"states": [
+        {"name": "A", "transitions": [{"to": "B", "exitTime": 0}]},
+        {"name": "B", "transitions": [{"to": "A", "exitTime": 0}]}
+    ]}]})"), "ping-pong");
+    GameObject* go = GameObject::Create("PingPong");
+    auto* a = go->AddComponent<Animator>();
+    a->SetController(c);
+    LogCapture log;
+    a->Advance(kFrame);
+    a->Advance(kFrame);
+    EXPECT_EQ(log.Count("changed state more than 64 times in one frame"), 1);
+}
