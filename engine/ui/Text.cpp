@@ -252,8 +252,20 @@ float Text::preferredHeight() const {
 }
 
 std::vector<TextGlyph> Text::Layout(const Rect& rect) const {
+    LayoutKey key{text,  fontSize,    resizeTextMinSize, resizeTextMaxSize,  fontStyle,         alignment, lineSpacing,
+                  supportRichText, resizeTextForBestFit, horizontalOverflow, verticalOverflow, color,     rect};
+    if (!_cacheValid || !(key == _cachedKey)) {
+        _cachedGlyphs = ComputeLayout(rect);
+        _cachedKey = std::move(key);
+        _cacheValid = FontAtlas::Get().ok();
+    }
+    return _cachedGlyphs;
+}
+
+std::vector<TextGlyph> Text::ComputeLayout(const Rect& rect) const {
     std::vector<TextGlyph> glyphs;
     const FontAtlas& font = FontAtlas::Get();
+    _resolvedSize = fontSize;
     if (!font.ok() || text.empty()) return glyphs;
     const bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
     const auto chars = Parse(text, color, fontStyle == FontStyle::Bold, supportRichText);

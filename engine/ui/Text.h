@@ -54,6 +54,25 @@ public:
     bool AlphaOnlyImage() const override { return true; }
 
 private:
+    std::vector<TextGlyph> ComputeLayout(const Rect& rect) const;
+
+    // The last layout and what it was made from: most texts stay the same frame after frame.
+    struct LayoutKey {
+        std::string text;
+        int fontSize, minSize, maxSize;
+        FontStyle style;
+        TextAnchor alignment;
+        float lineSpacing;
+        bool rich, bestFit;
+        HorizontalWrapMode horizontal;
+        VerticalWrapMode vertical;
+        Color color;
+        Rect rect;
+        bool operator==(const LayoutKey&) const = default;
+    };
+    mutable LayoutKey _cachedKey{};
+    mutable bool _cacheValid = false;
+    mutable std::vector<TextGlyph> _cachedGlyphs;
     mutable int _resolvedSize = 0;
 };
 

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-/// One vertex of the interface, in screen pixels (origin top left, y down).
+/// One vertex of the interface, in screen pixels of the game view (origin top left, y down).
+/// Texture coordinates: u across, v down the picture (v = 0 is the image's first, top row).
+/// Colours are straight (not premultiplied) alpha.
 struct UiVertex {
     float x, y;
     float u, v;

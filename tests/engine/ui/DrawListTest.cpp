@@ -110,6 +110,15 @@ TEST_F(DrawListTest, RichTextDrawsTheColouredWordAndNoTags) {
     const auto b = plain->Layout({0, 0, 600, 60});
     ASSERT_EQ(b.size(), 6u);
     for (size_t i = 0; i < b.size(); ++i) EXPECT_FLOAT_EQ(a[i].min.x, b[i].min.x);
+
+    // A new colour or text shows in the next list (layouts are reused only while nothing changed).
+    GameObject::Destroy(&plain->gameObject());
+    Frames(1);
+    text->color = {0, 1, 0, 1};
+    text->text = "Get <color=#ff0000>RED</color> <b>now</b>!";
+    const UiDrawList& again = Build();
+    ASSERT_EQ(again.vertices.size(), 10u * 4u);
+    EXPECT_EQ(again.vertices[0].g, 1.0f);
 }
 
 TEST_F(DrawListTest, MarkupThatIsNotATagIsDrawnAsText) {
