@@ -14,7 +14,7 @@
 namespace engine {
 namespace {
 
-GLuint Compile(GLenum stage, std::string_view source, std::string_view name) {
+GLuint Compile(GLenum stage, const std::string& source, const std::string& name) {
     GLuint s = glCreateShader(stage);
     const char* text = source.data();
     const GLint length = static_cast<GLint>(source.size());
@@ -25,17 +25,12 @@ GLuint Compile(GLenum stage, std::string_view source, std::string_view name) {
     if (!ok) {
         char log[2048] = {};
         glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
-        Log::Error("renderer: shader " + std::string(name) + " does not compile: " + log);
+        Log::Error("renderer: " + std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader of " +
+                   name + " does not compile: " + log);
         glDeleteShader(s);
         return 0;
     }
     return s;
-}
-
-std::string_view NameOf(std::string_view text) {
-    for (const auto& s : AllShaderSources())
-        if (s.text.data() == text.data()) return s.name;
-    return "?";
 }
 
 }  // namespace
@@ -58,9 +53,11 @@ void GlRenderer::Release() {
     if (_ready) DeleteObjects();
 }
 
-bool GlRenderer::BuildProgram(Program& p, std::string_view vert, std::string_view frag) {
-    GLuint vs = Compile(GL_VERTEX_SHADER, vert, NameOf(vert));
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, frag, NameOf(frag));
+bool GlRenderer::BuildProgram(Program& p, std::string_view vertName, std::string_view fragName, std::string_view defines) {
+    const std::string what = std::string(vertName) + " + " + std::string(fragName) +
+                             (defines.empty() ? "" : " (" + std::string(defines) + ")");
+    GLuint vs = Compile(GL_VERTEX_SHADER, WithDefines(ShaderText(vertName), defines), what);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, WithDefines(ShaderText(fragName), defines), what);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
@@ -78,8 +75,7 @@ bool GlRenderer::BuildProgram(Program& p, std::string_view vert, std::string_vie
     if (!ok) {
         char log[2048] = {};
         glGetProgramInfoLog(p.id, sizeof(log) - 1, nullptr, log);
-        Log::Error("renderer: program " + std::string(NameOf(vert)) + " + " + std::string(NameOf(frag)) +
-                   " does not link: " + log);
+        Log::Error("renderer: program " + what + " does not link: " + log);
         glDeleteProgram(p.id);
         p.id = 0;
         return false;
@@ -99,8 +95,8 @@ void GlRenderer::EnsureBuffer(GLuint& buffer, GLenum target, size_t& capacity, s
 void GlRenderer::BuildMeshes() {
     glGenBuffers(1, &_instanceVbo);
     _instanceCapacity = 0;
-    for (int i = 0; i < 6; ++i) {
-        const PrimitiveMesh& pm = GetPrimitiveMesh(static_cast<PrimitiveShape>(i));
+    for (int i = 0; i < 6 * kPrimitiveLods; ++i) {
+        const PrimitiveMesh& pm = GetPrimitiveMesh(static_cast<PrimitiveShape>(i % 6), i / 6);
         Mesh& m = _meshes[static_cast<size_t>(i)];
         glGenVertexArrays(1, &m.vao);
         glBindVertexArray(m.vao);
@@ -141,6 +137,39 @@ void GlRenderer::BuildMeshes() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
+    // The vignette ring: bands from where it starts to beyond the corners of the widest screens.
+    {
+        constexpr int kAround = 48;
+        constexpr float kRadii[] = {0.45f, 0.6f, 0.75f, 0.9f, 1.05f, 1.2f, 1.35f, 2.2f};
+        constexpr int kBands = static_cast<int>(std::size(kRadii));
+        std::vector<float> verts;
+        for (float r : kRadii) {
+            const float t = std::clamp((r - 0.45f) / (1.35f - 0.45f), 0.0f, 1.0f);
+            const float weight = t * t * (3.0f - 2.0f * t);
+            for (int a = 0; a <= kAround; ++a)
+                verts.insert(verts.end(), {r, 6.2831853f * static_cast<float>(a) / kAround, weight});
+        }
+        std::vector<uint16_t> idx;
+        for (int b = 0; b + 1 < kBands; ++b)
+            for (int a = 0; a < kAround; ++a) {
+                const auto i0 = static_cast<uint16_t>(b * (kAround + 1) + a), i1 = static_cast<uint16_t>(i0 + 1);
+                const auto j0 = static_cast<uint16_t>(i0 + kAround + 1), j1 = static_cast<uint16_t>(j0 + 1);
+                idx.insert(idx.end(), {i0, j0, i1, i1, j0, j1});
+            }
+        glGenVertexArrays(1, &_vignetteVao);
+        glBindVertexArray(_vignetteVao);
+        glGenBuffers(1, &_vignetteVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, _vignetteVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glGenBuffers(1, &_vignetteEbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _vignetteEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        _vignetteIndices = static_cast<GLsizei>(idx.size());
+    }
+
     glGenVertexArrays(1, &_blobVao);
     glBindVertexArray(_blobVao);
     glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
@@ -172,13 +201,12 @@ void GlRenderer::BuildMeshes() {
 bool GlRenderer::EnsureObjects() {
     if (_ready) return true;
     if (_failed) return false;
-    const bool ok = BuildProgram(_mesh, ShaderText("mesh.vert"), ShaderText("mesh.frag")) &&
-                    BuildProgram(_outline, ShaderText("mesh.vert"), ShaderText("outline.frag")) &&
-                    BuildProgram(_blob, ShaderText("blob.vert"), ShaderText("blob.frag")) &&
-                    BuildProgram(_particle, ShaderText("particle.vert"), ShaderText("particle.frag")) &&
-                    BuildProgram(_ui, ShaderText("ui.vert"), ShaderText("ui.frag")) &&
-                    BuildProgram(_sky, ShaderText("screen.vert"), ShaderText("sky.frag")) &&
-                    BuildProgram(_overlay, ShaderText("screen.vert"), ShaderText("overlay.frag"));
+    // In the order of AllShaderPrograms, which the shader test links as well.
+    std::vector<Program*> programs = AllPrograms();
+    const auto& sources = AllShaderPrograms();
+    bool ok = sources.size() == programs.size();
+    for (size_t i = 0; ok && i < sources.size(); ++i)
+        ok = BuildProgram(*programs[i], sources[i].vertex, sources[i].fragment, sources[i].defines);
     if (!ok) {
         Log::Error("renderer: the GL ES 3 shaders do not build on this driver; nothing will be drawn");
         _failed = true;
@@ -204,17 +232,17 @@ bool GlRenderer::EnsureObjects() {
 }
 
 void GlRenderer::DeleteObjects() {
-    for (Program* p : {&_mesh, &_outline, &_blob, &_particle, &_ui, &_sky, &_overlay})
+    for (Program* p : AllPrograms())
         if (p->id) glDeleteProgram(p->id);
     for (Mesh& m : _meshes) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
     }
-    GLuint vaos[] = {_quadVao, _blobVao, _particleVao, _uiVao};
-    glDeleteVertexArrays(4, vaos);
-    GLuint buffers[] = {_instanceVbo, _quadVbo, _blobVbo, _particleVbo, _particleEbo, _uiVbo, _uiEbo};
-    glDeleteBuffers(7, buffers);
+    GLuint vaos[] = {_quadVao, _blobVao, _particleVao, _uiVao, _vignetteVao};
+    glDeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
+    GLuint buffers[] = {_instanceVbo, _quadVbo, _blobVbo, _particleVbo, _particleEbo, _uiVbo, _uiEbo, _vignetteVbo, _vignetteEbo};
+    glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
     for (auto& [name, t] : _textures)
         if (t.id && !t.renderTarget) glDeleteTextures(1, &t.id);
     for (auto& [name, rt] : _targets) {
@@ -227,15 +255,23 @@ void GlRenderer::DeleteObjects() {
     OnContextLost();
 }
 
+std::vector<GlRenderer::Program*> GlRenderer::AllPrograms() {
+    // In the order of AllShaderPrograms.
+    return {&_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3], &_outline, &_blob, &_particle, &_ui[0], &_ui[1], &_ui[2], &_ui[3],
+            &_sky, &_overlay, &_vignetteProgram};
+}
+
 void GlRenderer::OnContextLost() {
     // Every name died with the context: forget them all; EnsureObjects rebuilds on demand.
-    for (Program* p : {&_mesh, &_outline, &_blob, &_particle, &_ui, &_sky, &_overlay}) {
+    for (Program* p : AllPrograms()) {
         p->id = 0;
         p->uniforms.clear();
     }
     _meshes = {};
     _instanceVbo = _quadVao = _quadVbo = _blobVao = _blobVbo = 0;
     _particleVao = _particleVbo = _particleEbo = _uiVao = _uiVbo = _uiEbo = 0;
+    _vignetteVao = _vignetteVbo = _vignetteEbo = 0;
+    _vignetteIndices = 0;
     _instanceCapacity = _blobCapacity = _particleCapacity = _particleIndexQuads = 0;
     _uiVertexCapacity = _uiIndexCapacity = 0;
     _whiteTexture = _particleAtlas = 0;
@@ -269,7 +305,7 @@ GLuint GlRenderer::Upload(const Image& image, GLuint existing) {
     const bool mips = image.filterLinear && image.repeat;
     if (mips) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    mips ? GL_LINEAR_MIPMAP_LINEAR : (image.filterLinear ? GL_LINEAR : GL_NEAREST));
+                    mips ? GL_LINEAR_MIPMAP_NEAREST : (image.filterLinear ? GL_LINEAR : GL_NEAREST));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, image.filterLinear ? GL_LINEAR : GL_NEAREST);
     const GLint wrap = image.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -314,7 +350,7 @@ void GlRenderer::RenderFrame() {
     glScissor(_viewX, _viewY, _viewWidth, _viewHeight);
 
     if (Camera* cam = Camera::main()) {
-        _scene.Build(*cam, static_cast<float>(_viewWidth) / static_cast<float>(_viewHeight), false);
+        _scene.Build(*cam, static_cast<float>(_viewWidth) / static_cast<float>(_viewHeight), false, _viewHeight);
         DrawScene(_scene, false);
     } else {
         glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
@@ -383,7 +419,7 @@ bool GlRenderer::RenderToImage(GameObject* cameraObject, int width, int height, 
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, width, height);
     // Drawn upside down, so the texture's first row is the picture's top like every other image.
-    _offscreenScene.Build(*cam, static_cast<float>(width) / static_cast<float>(height), true);
+    _offscreenScene.Build(*cam, static_cast<float>(width) / static_cast<float>(height), true, height);
     const RenderStats frameStats = _stats;
     DrawScene(_offscreenScene, true);
     _stats = frameStats;

@@ -61,9 +61,10 @@ private:
     };
 
     // GlRenderer.cpp: objects and frame.
-    bool BuildProgram(Program& p, std::string_view vert, std::string_view frag);
+    bool BuildProgram(Program& p, std::string_view vertName, std::string_view fragName, std::string_view defines);
     void BuildMeshes();
     void DeleteObjects();
+    std::vector<Program*> AllPrograms();
     GLuint TextureFor(const std::string& name);
     GLuint Upload(const Image& image, GLuint existing);
     void EnsureBuffer(GLuint& buffer, GLenum target, size_t& capacity, size_t bytes);
@@ -78,6 +79,8 @@ private:
 
     // GlRenderer_Overlay.cpp: screen effects and the interface.
     void DrawScreenEffects();
+    /// This frame's vignette colour and strength (0 when off).
+    static glm::vec4 VignetteNow();
     void DrawUi(const UiDrawList& list);
 
     bool _ready = false;
@@ -86,11 +89,14 @@ private:
     int _viewX = 0, _viewY = 0;  // GL viewport origin (bottom left)
     RenderStats _stats;
 
-    Program _mesh, _outline, _blob, _particle, _ui, _sky, _overlay;
-    std::array<Mesh, 6> _meshes{};
+    // _mesh[textured + 2 * grey]; _ui[image, flat, glyphs, grey image]: see AllShaderPrograms.
+    Program _mesh[4], _outline, _blob, _particle, _ui[4], _sky, _overlay, _vignetteProgram;
+    std::array<Mesh, 6 * 2> _meshes{};  // shape + 6 * level of detail
     GLuint _instanceVbo = 0;
     size_t _instanceCapacity = 0;
     GLuint _quadVao = 0, _quadVbo = 0;  // -1..1 corners for blobs and full-screen passes
+    GLuint _vignetteVao = 0, _vignetteVbo = 0, _vignetteEbo = 0;
+    GLsizei _vignetteIndices = 0;
     GLuint _blobVao = 0, _blobVbo = 0;
     size_t _blobCapacity = 0;
     GLuint _particleVao = 0, _particleVbo = 0, _particleEbo = 0;

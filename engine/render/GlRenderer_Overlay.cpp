@@ -9,17 +9,33 @@
 
 namespace engine {
 
+glm::vec4 GlRenderer::VignetteNow() {
+    const VignetteSettings& v = Renderer::Effects().vignette;
+    if (!v.enabled || v.intensity <= 0.0f) return glm::vec4(0.0f);
+    Color c = v.color;
+    if (v.pulseSpeed > 0.0f) {
+        // Triangle wave 0..1..0 with period 2 / speed.
+        const double phase = std::fmod(Time::time * v.pulseSpeed, 2.0);
+        c = Color::Lerp(v.color, v.colorB, static_cast<float>(1.0 - std::abs(phase - 1.0)));
+    }
+    return {c.r, c.g, c.b, std::clamp(c.a * v.intensity, 0.0f, 1.0f)};
+}
+
 void GlRenderer::DrawScreenEffects() {
     const ScreenEffects& fx = Renderer::Effects();
-    glm::vec4 vignette{0.0f};
-    if (fx.vignette.enabled && fx.vignette.intensity > 0.0f) {
-        Color c = fx.vignette.color;
-        if (fx.vignette.pulseSpeed > 0.0f) {
-            // Triangle wave 0..1..0 with period 2 / speed.
-            const double phase = std::fmod(Time::time * fx.vignette.pulseSpeed, 2.0);
-            c = Color::Lerp(fx.vignette.color, fx.vignette.colorB, static_cast<float>(1.0 - std::abs(phase - 1.0)));
-        }
-        vignette = {c.r, c.g, c.b, std::clamp(c.a * fx.vignette.intensity, 0.0f, 1.0f)};
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    const glm::vec4 vignette = VignetteNow();
+    if (vignette.a > 0.001f) {
+        glUseProgram(_vignetteProgram.id);
+        glUniform4f(_vignetteProgram.U("u_color"), vignette.r, vignette.g, vignette.b, vignette.a);
+        glUniform1f(_vignetteProgram.U("u_aspect"),
+                    static_cast<float>(_viewWidth) / static_cast<float>(std::max(1, _viewHeight)) / (16.0f / 9.0f));
+        glBindVertexArray(_vignetteVao);
+        glDrawElements(GL_TRIANGLES, _vignetteIndices, GL_UNSIGNED_SHORT, nullptr);
+        ++_stats.drawCalls;
     }
     Color tint = fx.tint;
     if (fx.flashTime > 0.0f && fx.flashDuration > 0.0f) {
@@ -27,16 +43,10 @@ void GlRenderer::DrawScreenEffects() {
         flash.a *= std::clamp(fx.flashTime / fx.flashDuration, 0.0f, 1.0f);
         if (flash.a > tint.a) tint = flash;
     }
-    if (vignette.a <= 0.001f && tint.a <= 0.001f) return;
+    if (tint.a <= 0.001f) return;
     glUseProgram(_overlay.id);
     glUniform1f(_overlay.U("u_depth"), 0.0f);
-    glUniform4f(_overlay.U("u_vignette"), vignette.r, vignette.g, vignette.b, vignette.a);
     glUniform4f(_overlay.U("u_tint"), tint.r, tint.g, tint.b, std::clamp(tint.a, 0.0f, 1.0f));
-    glUniform1f(_overlay.U("u_aspect"), static_cast<float>(_viewWidth) / static_cast<float>(std::max(1, _viewHeight)));
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     glBindVertexArray(_quadVao);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++_stats.drawCalls;
@@ -69,9 +79,12 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
 
-    glUseProgram(_ui.id);
-    glUniform2f(_ui.U("u_screen"), static_cast<float>(_viewWidth), static_cast<float>(_viewHeight));
-    glUniform1i(_ui.U("u_texture"), 0);
+    for (Program& p : _ui) {
+        glUseProgram(p.id);
+        glUniform2f(p.U("u_screen"), static_cast<float>(_viewWidth), static_cast<float>(_viewHeight));
+        glUniform1i(p.U("u_texture"), 0);
+    }
+    GLuint current = _ui[3].id;
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -107,9 +120,12 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         } else {
             glScissor(_viewX, _viewY, _viewWidth, _viewHeight);
         }
-        glBindTexture(GL_TEXTURE_2D, TextureFor(c.image));
-        glUniform1f(_ui.U("u_alphaOnly"), c.alphaOnlyImage ? 1.0f : 0.0f);
-        glUniform1f(_ui.U("u_grey"), c.material == "Grey" ? 1.0f : 0.0f);
+        const int variant = c.alphaOnlyImage ? 2 : c.material == "Grey" ? 3 : c.image.empty() ? 1 : 0;
+        if (_ui[variant].id != current) {
+            current = _ui[variant].id;
+            glUseProgram(current);
+        }
+        if (variant != 1) glBindTexture(GL_TEXTURE_2D, TextureFor(c.image));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
         ++_stats.drawCalls;

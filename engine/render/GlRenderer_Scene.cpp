@@ -18,6 +18,7 @@ void GlRenderer::SetLightingUniforms(Program& p, const RenderScene& scene) {
     const SceneLighting& L = scene.lighting;
     glUniformMatrix4fv(p.U("u_viewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProj));
     glUniform3fv(p.U("u_cameraPos"), 1, glm::value_ptr(scene.cameraPosition));
+    glUniform3fv(p.U("u_cameraForward"), 1, glm::value_ptr(scene.cameraForward));
     glUniform3fv(p.U("u_lightDir"), 1, glm::value_ptr(L.lightDir));
     glUniform3fv(p.U("u_lightColor"), 1, glm::value_ptr(L.lightColor));
     glUniform3fv(p.U("u_ambientSky"), 1, glm::value_ptr(L.ambientSky));
@@ -62,10 +63,15 @@ void GlRenderer::DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY)
     bool any = false;
     for (const MeshBatch& b : scene.batches) any |= b.pass == pass;
     if (!any) return;
-    Program& p = pass == BatchPass::Outline ? _outline : _mesh;
-    glUseProgram(p.id);
-    SetLightingUniforms(p, scene);
-    glUniform1f(p.U("u_outline"), pass == BatchPass::Outline ? kOutlineWidth : 0.0f);
+    // Every program this pass may switch to gets the frame's uniforms once.
+    Program* variants[4] = {&_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3]};
+    if (pass == BatchPass::Outline) variants[0] = variants[1] = variants[2] = variants[3] = &_outline;
+    for (Program* p : variants) {
+        glUseProgram(p->id);
+        SetLightingUniforms(*p, scene);
+        glUniform1f(p->U("u_outline"), pass == BatchPass::Outline ? kOutlineWidth : 0.0f);
+    }
+    GLuint current = variants[3]->id;
     if (pass == BatchPass::Transparent) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -79,7 +85,13 @@ void GlRenderer::DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY)
 
     for (const MeshBatch& b : scene.batches) {
         if (b.pass != pass) continue;
-        const Mesh& m = _meshes[static_cast<size_t>(b.shape)];
+        const Mesh& m = _meshes[static_cast<size_t>(b.shape) + 6 * static_cast<size_t>(b.lod)];
+        const bool textured = pass != BatchPass::Outline && !b.texture.empty();
+        const GLuint program = variants[(textured ? 1 : 0) + (b.grey ? 2 : 0)]->id;
+        if (program != current) {
+            glUseProgram(program);
+            current = program;
+        }
         // The view matrix mirrors (camera +z becomes GL's -z), which turns outward faces
         // clockwise on screen; a flipped picture or a mirrored object turns them back.
         const int reflections = 1 + (flipY ? 1 : 0) + (b.mirrored ? 1 : 0);
@@ -88,7 +100,7 @@ void GlRenderer::DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY)
             glEnable(GL_CULL_FACE);
         else
             glDisable(GL_CULL_FACE);
-        glBindTexture(GL_TEXTURE_2D, pass == BatchPass::Outline ? _whiteTexture : TextureFor(b.texture));
+        glBindTexture(GL_TEXTURE_2D, textured ? TextureFor(b.texture) : _whiteTexture);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
         const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));

@@ -8,8 +8,10 @@
 namespace engine {
 namespace {
 
-constexpr int kSegments = 18;  // around the y axis
-constexpr int kRings = 12;     // pole to pole (even, so capsules split at the equator)
+// Segments around the y axis and rings pole to pole (even, so capsules split at the equator),
+// per level of detail: near and far.
+constexpr int kSegmentsFor[kPrimitiveLods] = {14, 8};
+constexpr int kRingsFor[kPrimitiveLods] = {10, 6};
 
 void AddQuad(PrimitiveMesh& m, const glm::vec3& c, const glm::vec3& u, const glm::vec3& v, const glm::vec3& n) {
     // Corners c - u - v .. c + u + v; uv (0,0) at the top left (v = image rows top down).
@@ -41,7 +43,8 @@ PrimitiveMesh MakeBox() {
 
 // Latitude rings from the north pole (ring 0) to the south pole (ring kRings). For a capsule the
 // equator ring is doubled: the northern copy stretches up, the southern copy down.
-PrimitiveMesh MakeRoundBody(bool capsule) {
+PrimitiveMesh MakeRoundBody(bool capsule, int lod) {
+    const int kSegments = kSegmentsFor[lod], kRings = kRingsFor[lod];
     PrimitiveMesh m;
     std::vector<int> ringStart;
     std::vector<float> ringStretch;
@@ -82,9 +85,9 @@ PrimitiveMesh MakeRoundBody(bool capsule) {
     return m;
 }
 
-PrimitiveMesh MakeCylinder() {
+PrimitiveMesh MakeCylinder(int lod) {
     PrimitiveMesh m;
-    const int n = kSegments;
+    const int n = kSegmentsFor[lod] + (lod == 0 ? 4 : 0);  // straight sides show their facets more
     // Side: two rings with outward normals.
     for (int ring = 0; ring < 2; ++ring) {
         const float y = ring == 0 ? 0.5f : -0.5f;
@@ -135,10 +138,15 @@ PrimitiveMesh MakeQuad() {
 
 }  // namespace
 
-const PrimitiveMesh& GetPrimitiveMesh(PrimitiveShape shape) {
-    static const std::array<PrimitiveMesh, 6> meshes = {MakeBox(), MakeRoundBody(false), MakeRoundBody(true),
-                                                        MakeCylinder(), MakePlane(), MakeQuad()};
-    return meshes[static_cast<size_t>(shape)];
+const PrimitiveMesh& GetPrimitiveMesh(PrimitiveShape shape, int lod) {
+    static const std::array<std::array<PrimitiveMesh, 6>, kPrimitiveLods> meshes = [] {
+        std::array<std::array<PrimitiveMesh, 6>, kPrimitiveLods> all;
+        for (int l = 0; l < kPrimitiveLods; ++l)
+            all[static_cast<size_t>(l)] = {MakeBox(), MakeRoundBody(false, l), MakeRoundBody(true, l), MakeCylinder(l),
+                                           MakePlane(), MakeQuad()};
+        return all;
+    }();
+    return meshes[static_cast<size_t>(std::clamp(lod, 0, kPrimitiveLods - 1))][static_cast<size_t>(shape)];
 }
 
 PrimitiveFit FitPrimitive(PrimitiveShape shape, const glm::vec3& size) {

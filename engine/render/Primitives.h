@@ -25,7 +25,12 @@ struct PrimitiveMesh {
     std::vector<uint16_t> indices;
 };
 
-const PrimitiveMesh& GetPrimitiveMesh(PrimitiveShape shape);
+/// Levels of detail: 0 for shapes big on screen, 1 for small ones (round shapes only differ).
+constexpr int kPrimitiveLods = 2;
+/// Below this radius on screen (pixels) a round shape is drawn with the far mesh.
+constexpr float kFarLodPixels = 28.0f;
+
+const PrimitiveMesh& GetPrimitiveMesh(PrimitiveShape shape, int lod = 0);
 
 /// The scale that maps the unit mesh onto a renderer's `size`, and the capsule stretch
 /// (in unit-mesh units) that makes its straight part.

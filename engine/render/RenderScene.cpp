@@ -95,8 +95,9 @@ glm::vec4 UvCell(ParticleLook look) {
 
 }  // namespace
 
-RenderScene::Slot& RenderScene::SlotFor(PrimitiveShape shape, const std::string& texture, BatchPass pass, bool mirrored) {
-    Key key{static_cast<int>(shape), texture, static_cast<int>(pass), mirrored};
+RenderScene::Slot& RenderScene::SlotFor(PrimitiveShape shape, const std::string& texture, BatchPass pass, bool mirrored,
+                                        int lod, bool grey) {
+    Key key{static_cast<int>(shape), texture, static_cast<int>(pass), mirrored, lod, grey};
     auto it = _slotIndex.find(key);
     if (it != _slotIndex.end()) return _slots[it->second];
     _slotIndex.emplace(key, _slots.size());
@@ -104,7 +105,7 @@ RenderScene::Slot& RenderScene::SlotFor(PrimitiveShape shape, const std::string&
     return _slots.back();
 }
 
-void RenderScene::Build(const Camera& camera, float aspect, bool flipY) {
+void RenderScene::Build(const Camera& camera, float aspect, bool flipY, int heightPixels) {
     view = camera.ViewMatrix();
     projection = camera.ProjectionMatrix(aspect);
     if (flipY) projection = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, -1.0f, 1.0f)) * projection;
@@ -112,7 +113,11 @@ void RenderScene::Build(const Camera& camera, float aspect, bool flipY) {
     const Transform& ct = camera.transform();
     cameraPosition = ct.position();
     const glm::vec3 camForward = ct.forward(), camRight = ct.right(), camUp = ct.up();
+    cameraForward = camForward;
     const Frustum frustum(viewProj);
+    // Pixels per metre at one metre's distance, for the level of detail.
+    const float pixelsPerMetre = static_cast<float>(std::max(heightPixels, 1)) * 0.5f * projection[1][1] *
+                                 (flipY ? -1.0f : 1.0f);
     const uint32_t mask = camera.cullingMask;
 
     for (Slot& s : _slots) {
@@ -219,13 +224,17 @@ void RenderScene::Build(const Camera& camera, float aspect, bool flipY) {
                 inst.params = {mr->textureScale.x, mr->textureScale.y, fit.stretch, 0.0f};
                 const bool mirrored = glm::dot(glm::cross(c0, c1), c2) < 0.0f;
                 const bool transparent = mr->color.a < 0.995f;
+                const bool round = mr->shape == PrimitiveShape::Sphere || mr->shape == PrimitiveShape::Capsule ||
+                                   mr->shape == PrimitiveShape::Cylinder;
+                const float distance = std::max(glm::dot(centre - cameraPosition, camForward), 0.01f);
+                const int lod = round && radius / distance * pixelsPerMetre < kFarLodPixels ? 1 : 0;
                 Slot& slot = SlotFor(mr->shape, mr->texture, transparent ? BatchPass::Transparent : BatchPass::Opaque,
-                                     mirrored);
+                                     mirrored, lod, material == 3.0f);
                 slot.items.push_back(inst);
                 if (transparent) slot.depth.push_back(glm::dot(centre - cameraPosition, camForward));
                 // Flat shapes have no inside to show an outline from.
                 const bool solid = mr->shape != PrimitiveShape::Plane && mr->shape != PrimitiveShape::Quad;
-                if (material == 2.0f && solid) SlotFor(mr->shape, "", BatchPass::Outline, mirrored).items.push_back(inst);
+                if (material == 2.0f && solid) SlotFor(mr->shape, "", BatchPass::Outline, mirrored, lod).items.push_back(inst);
             }
         }
     }
@@ -241,6 +250,8 @@ void RenderScene::Build(const Camera& camera, float aspect, bool flipY) {
             b.texture = std::get<1>(s.key);
             b.pass = static_cast<BatchPass>(pass);
             b.mirrored = std::get<3>(s.key);
+            b.lod = std::get<4>(s.key);
+            b.grey = std::get<5>(s.key);
             b.first = static_cast<uint32_t>(instances.size());
             b.count = static_cast<uint32_t>(s.items.size());
             if (b.pass == BatchPass::Transparent) {

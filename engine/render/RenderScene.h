@@ -30,6 +30,8 @@ struct MeshBatch {
     std::string texture;
     BatchPass pass = BatchPass::Opaque;
     bool mirrored = false;  // negative-determinant transforms: faces wind the other way
+    int lod = 0;            // mesh detail: 0 near, 1 far
+    bool grey = false;      // the "Grey" material
     uint32_t first = 0;
     uint32_t count = 0;
 };
@@ -68,11 +70,13 @@ struct SceneLighting {
 class RenderScene {
 public:
     /// Collects the active scenes' renderers, shadows and particles as seen by `camera` for a
-    /// picture of `aspect`; `flipY` renders upside down (into textures read top row first).
-    void Build(const Camera& camera, float aspect, bool flipY);
+    /// picture of `aspect` that is `heightPixels` tall (for the level of detail); `flipY` renders
+    /// upside down (into textures read top row first).
+    void Build(const Camera& camera, float aspect, bool flipY, int heightPixels = 720);
 
     glm::mat4 view{1.0f}, projection{1.0f}, viewProj{1.0f};
     glm::vec3 cameraPosition{0.0f};
+    glm::vec3 cameraForward{0.0f, 0.0f, 1.0f};
     SceneLighting lighting;
     std::vector<MeshInstance> instances;
     std::vector<MeshBatch> batches;  // opaque, then outline, then transparent
@@ -83,7 +87,7 @@ public:
     int culledInstances = 0;
 
 private:
-    using Key = std::tuple<int, std::string, int, bool>;  // shape, texture, pass, mirrored
+    using Key = std::tuple<int, std::string, int, bool, int, bool>;  // shape, texture, pass, mirrored, lod, grey
     struct Slot {
         Key key;
         std::vector<MeshInstance> items;
@@ -91,7 +95,8 @@ private:
     };
     std::map<Key, size_t> _slotIndex;
     std::vector<Slot> _slots;
-    Slot& SlotFor(PrimitiveShape shape, const std::string& texture, BatchPass pass, bool mirrored);
+    Slot& SlotFor(PrimitiveShape shape, const std::string& texture, BatchPass pass, bool mirrored, int lod,
+                  bool grey = false);
 };
 
 }  // namespace engine

@@ -1,13 +1,19 @@
 #include "engine/render/ShaderSources.h"
 
 #include <cassert>
+#include <string>
 
 namespace engine {
 namespace {
 
 // Instanced primitives. Per instance: the 3 x 4 object-to-world rows (size already folded in),
-// colour, emission (a = material: 0 lit, 1 unlit, 2 glow, 3 grey) and params (uv scale,
-// capsule stretch). The normal matrix is rebuilt from the rows, assuming no shear.
+// colour, emission (a = material: 0 lit, 1 unlit, 2 glow, 3 grey; grey objects are batched
+// apart and drawn with the GREY fragment shader) and params (uv scale, capsule stretch). The normal matrix is rebuilt from the rows, assuming no shear.
+// Lighting runs per vertex: soft wrapped diffuse from one directional light, hemisphere
+// ambient and a rim light that keeps silhouettes readable against the street. The primitives
+// are low-poly and lit by one directional light, so per-vertex light looks the same as per
+// pixel and leaves the fragment shader a texture fetch, the fog and the material switch,
+// which is what a phone's (or a software rasteriser's) fill rate can afford.
 constexpr std::string_view kMeshVert = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -21,13 +27,22 @@ layout(location = 8) in vec4 i_emission;
 layout(location = 9) in vec4 i_params;
 
 uniform mat4 u_viewProj;
+uniform vec3 u_cameraPos;
+uniform vec3 u_cameraForward;
+uniform vec3 u_lightDir;  // the direction the light travels
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform vec3 u_rimColor;
+uniform vec2 u_rim;       // strength, power
+uniform float u_time;
 uniform float u_outline;  // > 0: metres to inflate the shape by (glow outline pass)
+uniform vec3 u_fog;       // start, 1 / (end - start), max
 
-out vec3 v_world;
-out vec3 v_normal;
 out vec2 v_uv;
-out vec4 v_color;
-out vec4 v_emission;
+out vec4 v_color;   // base colour times the light
+out vec3 v_add;     // light added on top: rim, emission, glow
+out float v_fog;    // fog amount before clamping
 
 void main() {
     vec4 p = vec4(a_position + vec3(0.0, a_stretch * i_params.z, 0.0), 1.0);
@@ -36,86 +51,75 @@ void main() {
     vec3 c1 = vec3(i_row0.y, i_row1.y, i_row2.y);
     vec3 c2 = vec3(i_row0.z, i_row1.z, i_row2.z);
     vec3 n = a_normal / max(vec3(dot(c0, c0), dot(c1, c1), dot(c2, c2)), vec3(1e-8));
-    vec3 normal = normalize(c0 * n.x + c1 * n.y + c2 * n.z);
+    vec3 N = normalize(c0 * n.x + c1 * n.y + c2 * n.z);
     // The outline pushes each vertex out from the centre along the object's own axes (corners
     // of a box move diagonally), so faces with split normals stay joined.
     vec3 d = a_position * 2.0;
     world += (c0 / max(length(c0), 1e-6) * d.x + c1 / max(length(c1), 1e-6) * d.y +
               c2 / max(length(c2), 1e-6) * d.z) * u_outline;
-    v_world = world;
-    v_normal = normal;
+
+    float material = i_emission.a;
+    vec3 V = normalize(u_cameraPos - world);
+    float facing = clamp(dot(N, V), 0.0, 1.0);
+    vec3 light = vec3(1.0);
+    vec3 add = i_emission.rgb;
+    if (material < 0.5 || material > 1.5) {
+        float wrap = clamp((dot(N, -u_lightDir) + 0.35) / 1.35, 0.0, 1.0);
+        light = mix(u_ambientGround, u_ambientSky, N.y * 0.5 + 0.5) + u_lightColor * wrap;
+        // Upward faces (floors) get no rim: at grazing angles they would glow in the distance.
+        float rim = pow(1.0 - facing, u_rim.y) * u_rim.x * clamp(1.0 - N.y, 0.0, 1.0);
+        add += u_rimColor * rim * (0.4 + 0.6 * wrap);
+    }
+    if (material > 1.5 && material < 2.5) {
+        float pulse = 0.5 + 0.5 * sin(u_time * 6.0);
+        float edge = pow(1.0 - facing, 2.0);
+        add += vec3(1.0, 0.78, 0.25) * (0.12 + 0.25 * pulse + edge * (0.4 + 0.6 * pulse));
+    }
     v_uv = a_uv * i_params.xy;
-    v_color = i_color;
-    v_emission = i_emission;
+    v_color = vec4(i_color.rgb * light, i_color.a);
+    v_add = add;
+    // Linear in depth, so interpolating it is exact; the clamp waits for the fragment.
+    v_fog = (dot(world - u_cameraPos, u_cameraForward) - u_fog.x) * u_fog.y;
     gl_Position = u_viewProj * vec4(world, 1.0);
 }
 )";
 
-// Soft wrapped diffuse from one directional light, hemisphere ambient, a rim light that keeps
-// silhouettes readable against the street, emission, the material switch and distance fog.
+// Variants by #define, because a software rasteriser runs both sides of every branch and every
+// instruction here runs for every pixel of the street: TEXTURED samples the image (untextured
+// shapes skip the fetch); GREY desaturates (the dead portraits' material).
 constexpr std::string_view kMeshFrag = R"(#version 300 es
-precision highp float;
-in vec3 v_world;
-in vec3 v_normal;
+precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
-in vec4 v_emission;
+in vec3 v_add;
+in float v_fog;
 
 uniform sampler2D u_texture;
-uniform vec3 u_cameraPos;
-uniform vec3 u_lightDir;  // the direction the light travels
-uniform vec3 u_lightColor;
-uniform vec3 u_ambientSky;
-uniform vec3 u_ambientGround;
-uniform vec3 u_rimColor;
-uniform vec2 u_rim;       // strength, power
 uniform vec3 u_fogColor;
-uniform vec3 u_fog;       // start, 1 / (end - start), max
-uniform float u_time;
+uniform highp vec3 u_fog;  // start, 1 / (end - start), max (shared with mesh.vert)
 
 out vec4 o_color;
 
 void main() {
-    vec4 base = texture(u_texture, v_uv) * v_color;
-    float material = v_emission.a;
-    vec3 N = normalize(v_normal);
-    vec3 toCamera = u_cameraPos - v_world;
-    float dist = length(toCamera);
-    vec3 V = toCamera / max(dist, 1e-4);
-    vec3 color = base.rgb;
-    if (material < 0.5 || material > 1.5) {
-        float wrap = clamp((dot(N, -u_lightDir) + 0.35) / 1.35, 0.0, 1.0);
-        vec3 ambient = mix(u_ambientGround, u_ambientSky, N.y * 0.5 + 0.5);
-        color = base.rgb * (ambient + u_lightColor * wrap);
-        float facing = clamp(dot(N, V), 0.0, 1.0);
-        // Upward faces (floors) get no rim: at grazing angles they would glow in the distance.
-        float rim = pow(1.0 - facing, u_rim.y) * u_rim.x * clamp(1.0 - N.y, 0.0, 1.0);
-        color += u_rimColor * rim * (0.4 + 0.6 * wrap);
-    }
-    color += v_emission.rgb;
-    if (material > 1.5 && material < 2.5) {
-        float pulse = 0.5 + 0.5 * sin(u_time * 6.0);
-        float edge = pow(1.0 - clamp(dot(N, V), 0.0, 1.0), 2.0);
-        color += vec3(1.0, 0.78, 0.25) * (0.12 + 0.25 * pulse + edge * (0.4 + 0.6 * pulse));
-    }
-    if (material > 2.5) {
-        float grey = dot(color, vec3(0.299, 0.587, 0.114));
-        color = vec3(grey * 0.8 + 0.05);
-    }
-    float fog = clamp((dist - u_fog.x) * u_fog.y, 0.0, u_fog.z);
-    o_color = vec4(mix(color, u_fogColor, fog), base.a);
+#if TEXTURED
+    vec4 t = texture(u_texture, v_uv);
+    vec3 color = t.rgb * v_color.rgb + v_add;
+    float alpha = t.a * v_color.a;
+#else
+    vec3 color = v_color.rgb + v_add;
+    float alpha = v_color.a;
+#endif
+#if GREY
+    color = vec3(dot(color, vec3(0.299, 0.587, 0.114)) * 0.8 + 0.05);
+#endif
+    o_color = vec4(mix(color, u_fogColor, clamp(v_fog, 0.0, u_fog.z)), alpha);
 }
 )";
 
 // The golden outline of glowing weapons: the inflated back faces, pulsing.
 constexpr std::string_view kOutlineFrag = R"(#version 300 es
 precision mediump float;
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_emission;
-uniform float u_time;
+uniform highp float u_time;  // shared with mesh.vert, so the same precision
 out vec4 o_color;
 void main() {
     float pulse = 0.5 + 0.5 * sin(u_time * 6.0);
@@ -203,19 +207,26 @@ void main() {
 }
 )";
 
+// Variants: UNTEXTURED (flat shapes: no fetch), ALPHA_ONLY (glyphs: the image's alpha masks
+// the vertex colour), GREY (dead portraits); plain images otherwise.
 constexpr std::string_view kUiFrag = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
-uniform float u_alphaOnly;  // 1: the image's alpha masks the vertex colour (glyphs)
-uniform float u_grey;       // 1: desaturated (dead portraits)
 out vec4 o_color;
 void main() {
-    vec4 t = texture(u_texture, v_uv);
-    vec4 c = v_color * mix(t, vec4(1.0, 1.0, 1.0, t.a), u_alphaOnly);
-    float grey = dot(c.rgb, vec3(0.299, 0.587, 0.114)) * 0.8 + 0.05;
-    o_color = vec4(mix(c.rgb, vec3(grey), u_grey), c.a);
+#if UNTEXTURED
+    o_color = v_color;
+#elif ALPHA_ONLY
+    o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).a);
+#else
+    vec4 c = v_color * texture(u_texture, v_uv);
+#if GREY
+    c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)) * 0.8 + 0.05);
+#endif
+    o_color = c;
+#endif
 }
 )";
 
@@ -243,23 +254,36 @@ void main() {
 }
 )";
 
-// Vignette (clear in the middle, tinted towards the edges) under a flat tint/flash.
+// A flat full-screen tint (flashes, fades).
 constexpr std::string_view kOverlayFrag = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
-uniform vec4 u_vignette;  // rgb, strength
-uniform vec4 u_tint;      // rgb, strength
-uniform float u_aspect;
+uniform vec4 u_tint;  // rgb, strength
 out vec4 o_color;
 void main() {
-    vec2 d = (v_uv - 0.5) * vec2(u_aspect / 1.7778, 1.0) * 2.0;
-    float edge = smoothstep(0.45, 1.35, length(d));
-    float a1 = edge * u_vignette.a;
-    float a2 = u_tint.a;
-    float a = a2 + a1 * (1.0 - a2);
-    if (a < 0.002) discard;
-    vec3 rgb = (u_tint.rgb * a2 + u_vignette.rgb * a1 * (1.0 - a2)) / a;
-    o_color = vec4(rgb, a);
+    o_color = u_tint;
+}
+)";
+
+// The vignette: a ring mesh over the screen's edges only, its fall-off in the vertex alphas,
+// so the clear middle costs nothing and the rest is one flat blend.
+constexpr std::string_view kVignetteVert = R"(#version 300 es
+layout(location = 0) in vec3 a_polar;  // radius, angle, weight
+uniform float u_aspect;  // (width / height) / (16 / 9): keeps the ring round on wider screens
+out float v_weight;
+void main() {
+    v_weight = a_polar.z;
+    gl_Position = vec4(a_polar.x * cos(a_polar.y) / u_aspect, a_polar.x * sin(a_polar.y), 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view kVignetteFrag = R"(#version 300 es
+precision mediump float;
+in float v_weight;
+uniform vec4 u_color;  // rgb, strength
+out vec4 o_color;
+void main() {
+    o_color = vec4(u_color.rgb, u_color.a * v_weight);
 }
 )";
 
@@ -273,8 +297,47 @@ const std::vector<ShaderSource>& AllShaderSources() {
         {"particle.frag", ShaderStage::Fragment, kParticleFrag}, {"ui.vert", ShaderStage::Vertex, kUiVert},
         {"ui.frag", ShaderStage::Fragment, kUiFrag},            {"screen.vert", ShaderStage::Vertex, kScreenVert},
         {"sky.frag", ShaderStage::Fragment, kSkyFrag},          {"overlay.frag", ShaderStage::Fragment, kOverlayFrag},
+        {"vignette.vert", ShaderStage::Vertex, kVignetteVert},  {"vignette.frag", ShaderStage::Fragment, kVignetteFrag},
     };
     return all;
+}
+
+const std::vector<ShaderProgramSources>& AllShaderPrograms() {
+    static const std::vector<ShaderProgramSources> all = {
+        {"mesh.vert", "mesh.frag", ""},
+        {"mesh.vert", "mesh.frag", "TEXTURED"},
+        {"mesh.vert", "mesh.frag", "GREY"},
+        {"mesh.vert", "mesh.frag", "TEXTURED GREY"},
+        {"mesh.vert", "outline.frag", ""},
+        {"blob.vert", "blob.frag", ""},
+        {"particle.vert", "particle.frag", ""},
+        {"ui.vert", "ui.frag", ""},
+        {"ui.vert", "ui.frag", "UNTEXTURED"},
+        {"ui.vert", "ui.frag", "ALPHA_ONLY"},
+        {"ui.vert", "ui.frag", "GREY"},
+        {"screen.vert", "sky.frag", ""},
+        {"screen.vert", "overlay.frag", ""},
+        {"vignette.vert", "vignette.frag", ""},
+    };
+    return all;
+}
+
+std::string WithDefines(std::string_view text, std::string_view defines) {
+    // Every switch the sources test is defined, to 1 or 0, right after the #version line.
+    static constexpr std::string_view kSwitches[] = {"TEXTURED", "GREY", "UNTEXTURED", "ALPHA_ONLY"};
+    const size_t eol = text.find('\n');
+    std::string out(text.substr(0, eol + 1));
+    for (std::string_view name : kSwitches) {
+        bool on = false;
+        for (size_t pos = defines.find(name); pos != std::string_view::npos; pos = defines.find(name, pos + 1)) {
+            const bool startOk = pos == 0 || defines[pos - 1] == ' ';
+            const size_t end = pos + name.size();
+            if (startOk && (end == defines.size() || defines[end] == ' ')) on = true;
+        }
+        out += "#define " + std::string(name) + (on ? " 1\n" : " 0\n");
+    }
+    out += text.substr(eol + 1);
+    return out;
 }
 
 std::string_view ShaderText(std::string_view name) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,8 +15,20 @@ struct ShaderSource {
     std::string_view text;
 };
 
+/// A vertex and a fragment shader linked into one program, with the switches it is built with
+/// (space separated, e.g. "TEXTURED VIGNETTE").
+struct ShaderProgramSources {
+    std::string_view vertex;
+    std::string_view fragment;
+    std::string_view defines;
+};
+
 const std::vector<ShaderSource>& AllShaderSources();
+/// Every program the renderer links, by shader name.
+const std::vector<ShaderProgramSources>& AllShaderPrograms();
 /// The source of that name; asserts in debug builds when unknown.
 std::string_view ShaderText(std::string_view name);
+/// `text` with every switch the shaders know #defined to 1 (named in `defines`) or 0.
+std::string WithDefines(std::string_view text, std::string_view defines);
 
 }  // namespace engine

@@ -154,7 +154,8 @@ TEST_F(RenderSceneTest, MaterialsAndTransparencyChooseTheirPasses) {
     auto* dead = MakeShape("Dead", PrimitiveShape::Box, {0, 0, -1}, {1, 1, 1}, Color::White());
     dead->material = "Grey";
     Build(cam);
-    EXPECT_EQ(BatchesOf(BatchPass::Opaque), 1u);
+    // The grey one is drawn by its own shader, so it gets its own batch.
+    ASSERT_EQ(BatchesOf(BatchPass::Opaque), 2u);
     EXPECT_EQ(BatchesOf(BatchPass::Outline), 1u);
     ASSERT_EQ(BatchesOf(BatchPass::Transparent), 1u);
     const MeshBatch& t = scene.batches.back();
@@ -162,10 +163,11 @@ TEST_F(RenderSceneTest, MaterialsAndTransparencyChooseTheirPasses) {
     // Back to front: the far one (x = 0) first, the near one (x = 2, closer to the camera) last.
     EXPECT_NEAR(scene.instances[t.first].row0.w, 0.0f, 1e-4f);
     EXPECT_NEAR(scene.instances[t.first + 1].row0.w, 2.0f, 1e-4f);
-    float materials[2] = {scene.instances[0].emission.a, scene.instances[1].emission.a};
-    std::sort(materials, materials + 2);
-    EXPECT_EQ(materials[0], 2.0f);  // glow
-    EXPECT_EQ(materials[1], 3.0f);  // grey
+    for (const MeshBatch& b : scene.batches) {
+        if (b.pass != BatchPass::Opaque) continue;
+        ASSERT_EQ(b.count, 1u);
+        EXPECT_EQ(scene.instances[b.first].emission.a, b.grey ? 3.0f : 2.0f);  // grey, glow
+    }
 }
 
 // A fighter is one hierarchy: one blob under it, not one per bone. A jump shrinks and fades it.

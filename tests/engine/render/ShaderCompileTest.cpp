@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 #include "RenderTestSupport.h"
@@ -35,20 +37,36 @@ TEST(ShaderCompile, EveryShaderIsValidGlslEs300) {
     char dirTemplate[] = "/tmp/rumble_shaders_XXXXXX";
     ASSERT_NE(mkdtemp(dirTemplate), nullptr);
     const std::string dir = dirTemplate;
-    ASSERT_FALSE(AllShaderSources().empty());
-    for (const ShaderSource& s : AllShaderSources()) {
-        SCOPED_TRACE(std::string(s.name));
-        EXPECT_EQ(s.text.substr(0, 16), "#version 300 es\n") << "must be GLSL ES 3.00";
-        const std::string path = dir + "/" + std::string(s.name);
-        {
-            std::ofstream f(path);
-            f << s.text;
+    ASSERT_FALSE(AllShaderPrograms().empty());
+    // Each program is checked as the renderer builds it: its switches defined, both stages
+    // compiled, and linked (stages that compile alone can still disagree on a uniform's
+    // precision or a varying's type).
+    int n = 0;
+    std::vector<std::string> files;
+    for (const ShaderProgramSources& p : AllShaderPrograms()) {
+        SCOPED_TRACE(std::string(p.vertex) + " + " + std::string(p.fragment) + " (" + std::string(p.defines) + ")");
+        const std::string stem = dir + "/p" + std::to_string(n++);
+        const std::string vert = stem + ".vert", frag = stem + ".frag";
+        for (const auto& [path, name] : {std::pair{vert, p.vertex}, std::pair{frag, p.fragment}}) {
+            const std::string text = WithDefines(ShaderText(name), p.defines);
+            EXPECT_EQ(text.substr(0, 16), "#version 300 es\n") << name << " must be GLSL ES 3.00";
+            std::ofstream(path) << text;
+            files.push_back(path);
         }
-        const char* stage = s.stage == ShaderStage::Vertex ? "vert" : "frag";
-        const Result r = RunCommand(validator + " -S " + stage + " " + path);
-        EXPECT_EQ(r.exitCode, 0) << r.output;
-        std::remove(path.c_str());
+        for (const auto& [path, stage] : {std::pair{vert, "vert"}, std::pair{frag, "frag"}}) {
+            const Result r = RunCommand(validator + " -S " + stage + " " + path);
+            EXPECT_EQ(r.exitCode, 0) << r.output;
+        }
+        const Result linked = RunCommand(validator + " -l " + vert + " " + frag);
+        EXPECT_EQ(linked.exitCode, 0) << linked.output;
     }
+    // Every source is part of some program.
+    for (const ShaderSource& s : AllShaderSources()) {
+        bool used = false;
+        for (const ShaderProgramSources& p : AllShaderPrograms()) used |= p.vertex == s.name || p.fragment == s.name;
+        EXPECT_TRUE(used) << s.name;
+    }
+    for (const std::string& f : files) std::remove(f.c_str());
     rmdir(dir.c_str());
 }
 
