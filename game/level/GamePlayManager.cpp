@@ -155,6 +155,7 @@ void GamePlayManager::PickOrange(Orange* orange) {
     if (!orange) return;
     _oranges.erase(std::remove_if(_oranges.begin(), _oranges.end(), [orange](const auto& r) { return r.get() == orange; }),
                    _oranges.end());
+    if (_playerControl) engine::Trace::Emit("pickup", {{"who", _playerControl->name()}, {"item", orange->name()}});
     _collectedOranges += orange->_orangeCount;
     _totalOranges += orange->_orangeCount;
     if (_makeNoise) _makeNoise->PlaySFX("Pick");
@@ -170,14 +171,20 @@ void GamePlayManager::RemoveBanana(engine::GameObject* banana) {
 
 void GamePlayManager::PickBanana(float percent, engine::GameObject* banana) {
     CharacterControl* hero = _playerControl ? _playerControl->GetComponent<CharacterControl>() : nullptr;
-    if (hero) hero->SetHealth(hero->_maximumHealth * percent / 100.0f);
+    if (hero) {
+        if (banana) engine::Trace::Emit("pickup", {{"who", hero->name()}, {"item", banana->name}});
+        hero->SetHealth(hero->_maximumHealth * percent / 100.0f);
+    }
     if (SoundMusicManager::instance) SoundMusicManager::instance->PlaySound_InGame(4);
     RemoveBanana(banana);
 }
 
 void GamePlayManager::EnemyPickedBanana(EnemyControl* enemy, float, engine::GameObject* banana) {
     CharacterControl* c = enemy ? enemy->GetComponent<CharacterControl>() : nullptr;
-    if (c) c->SetHealth(c->_maximumHealth * 0.25f);
+    if (c) {
+        if (banana) engine::Trace::Emit("pickup", {{"who", c->name()}, {"item", banana->name}});
+        c->SetHealth(c->_maximumHealth * 0.25f);
+    }
     if (_makeNoise) _makeNoise->PlaySFX("Pick");
     RemoveBanana(banana);
 }

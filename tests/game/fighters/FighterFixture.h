@@ -143,6 +143,7 @@ protected:
             return nullptr;
         }
         auto* pc = go->GetComponent<PlayerControl>();
+        pc->inputEnabled = false;  // the tests drive the fighter's operations themselves
         pc->AwakeProc();
         auto* c = go->GetComponent<CharacterControl>();
         c->_gamePlayManager = gm;
@@ -160,6 +161,7 @@ protected:
             return nullptr;
         }
         auto* ec = go->GetComponent<EnemyControl>();
+        ec->aiEnabled = false;  // likewise: no decisions of its own
         ec->AwakeProc();
         auto* c = go->GetComponent<CharacterControl>();
         c->_gamePlayManager = gm;
@@ -167,6 +169,7 @@ protected:
         ec->_eskivFreq = 0;     // no random dodges unless a test asks for them
         ec->_defenceFreq = -1;  // nor random guards
         ec->_avoidGrabFreq = -1;
+        ec->_seeDistance = 0.0f;  // its brain never notices the hero: tests drive it
         ec->SetValues(false);
         gm->_activeEnemies.emplace_back(ec);
         return c;

@@ -84,9 +84,12 @@ TEST_F(LocomotionTest, FacingTurnsSmoothlyAndChangeDirectionTurnsAtOnce) {
     Settle();
     hero->_direction = -1;
     Frames(1);
+    hero->_rot = 0.0f;
     hero->LookatDirection();
+    float t = std::min(1.0f, hero->_rotSpeed * engine::Time::deltaTime);
     EXPECT_GT(hero->_rot, 0.0f);
-    EXPECT_LT(hero->_rot, 180.0f * 0.25f);  // about a sixth of the way per frame
+    EXPECT_NEAR(hero->_rot, 180.0f * t, 1e-3f);  // the same share of the remaining angle every frame
+    EXPECT_NEAR(hero->_animatorTransform->eulerAngles().y, hero->_rot, 0.01f);
     hero->_attackDirection = -1;  // struck by someone facing −z
     hero->ChangeDirection();
     EXPECT_EQ(hero->_direction, 1);

@@ -136,6 +136,30 @@ TEST_F(PropTest, OrangeBecomesCollectableAfterASecondAndOnlyTheHeroCollectsIt) {
     EXPECT_FALSE(o->gameObject().activeSelf());
 }
 
+TEST_F(PropTest, BananaGoesToTheHeroBeforeAnyEnemyAndHealsHisShare) {
+    hero = MakeHero(0.0f);
+    CharacterControl* enemy = MakeEnemy(0.6f, 10.0f);
+    enemy->_enemyControl->_canPickBanana = true;
+    Settle();
+    hero->_currentHealth = hero->_maximumHealth * 0.5f;
+    enemy->_currentHealth = 5.0f;
+    engine::GameObject* go = engine::GameObject::Create("Banana");
+    go->layer = engine::LayerMask::NameToLayer("Item");
+    go->AddComponent<engine::Rigidbody>()->SetMass(5.0f);
+    go->AddComponent<engine::SphereCollider>()->SetRadius(0.15f);
+    auto* banana = go->AddComponent<Banana>();
+    banana->_healthPercent = 20.0f;
+    ASSERT_EQ(gm->_bananaTransform.size(), 1u);
+    banana->Spawn(glm::vec3(0.0f, 0.3f, 0.3f), 0);
+    Frames(30);
+    EXPECT_TRUE(go->activeSelf());  // not collectable in its first second
+    ASSERT_TRUE(RunUntil([&] { return !go->activeSelf(); }, 120));
+    EXPECT_NEAR(hero->_currentHealth, hero->_maximumHealth * 0.7f, 1e-3f);
+    EXPECT_EQ(enemy->_currentHealth, 5.0f);
+    EXPECT_TRUE(gm->_bananaTransform.empty());
+    ASSERT_EQ(trace.Of("pickup", hero->name()).size(), 1u);
+}
+
 struct SpawnChanceCase {
     const char* name;
     int upgrades;

@@ -57,9 +57,11 @@ TEST_F(SoundPlayerTest, AskingForTheMusicAlreadyPlayingLeavesItRunning) {
     EXPECT_TRUE(music->voice.loop);
 }
 
+enum class List { MenuSound, MenuMusic, BattleSound, BattleMusic };
+
 struct IndexCase {
     const char* name;
-    void (SoundMusicManager::*play)(int);
+    List list;
     int index;
     const char* log;  // expected log text, or "" for a sound that plays
 };
@@ -68,7 +70,12 @@ class SoundIndexTest : public SoundPlayerTest, public ::testing::WithParamInterf
 TEST_P(SoundIndexTest, IndicesOutsideTheListAreLoggedAndPlayNothing) {
     const IndexCase& k = GetParam();
     logs.Clear();
-    (sounds->*k.play)(k.index);
+    switch (k.list) {
+        case List::MenuSound: sounds->PlaySound(k.index); break;
+        case List::MenuMusic: sounds->PlayMusic(k.index); break;
+        case List::BattleSound: sounds->PlaySound_InGame(k.index); break;
+        case List::BattleMusic: sounds->PlayMusic_InGame(k.index); break;
+    }
     if (std::string(k.log).empty()) {
         EXPECT_FALSE(engine::Audio::Played().empty()) << k.name;
     } else {
@@ -79,12 +86,12 @@ TEST_P(SoundIndexTest, IndicesOutsideTheListAreLoggedAndPlayNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, SoundIndexTest,
-    ::testing::Values(IndexCase{"menu_click", &SoundMusicManager::PlaySound, 0, ""},
-                      IndexCase{"menu_sound_past_end", &SoundMusicManager::PlaySound, 99, "main sound clip is out soundMainClips length"},
-                      IndexCase{"menu_music_negative", &SoundMusicManager::PlayMusic, -1, "main sound clip is out soundMainClips length"},
-                      IndexCase{"battle_death_cry", &SoundMusicManager::PlaySound_InGame, 13, ""},
-                      IndexCase{"battle_sound_past_end", &SoundMusicManager::PlaySound_InGame, 15, "game sound clip is out soundGameClips length"},
-                      IndexCase{"battle_music_past_end", &SoundMusicManager::PlayMusic_InGame, 4, "game music clip is out musicGameClips length"}),
+    ::testing::Values(IndexCase{"menu_click", List::MenuSound, 0, ""},
+                      IndexCase{"menu_sound_past_end", List::MenuSound, 99, "main sound clip is out soundMainClips length"},
+                      IndexCase{"menu_music_negative", List::MenuMusic, -1, "main sound clip is out soundMainClips length"},
+                      IndexCase{"battle_death_cry", List::BattleSound, 13, ""},
+                      IndexCase{"battle_sound_past_end", List::BattleSound, 15, "game sound clip is out soundGameClips length"},
+                      IndexCase{"battle_music_past_end", List::BattleMusic, 4, "game music clip is out musicGameClips length"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SoundPlayerTest, PlayingAMissingClipIsLogged) {

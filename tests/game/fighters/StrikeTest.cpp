@@ -46,6 +46,10 @@ TEST_F(StrikeTest, PunchThatConnectsDamagesTheEnemyAndAdvancesTheCombo) {
     ASSERT_EQ(damage.size(), 1u);
     EXPECT_EQ(damage[0]["by"], hero->name());
     EXPECT_TRUE(trace.HasSound(enemy->name(), "NormalHit"));
+    auto states = trace.Of("state", hero->name());
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states[0]["from"], "IDLE");
+    EXPECT_EQ(states[0]["to"], "ATTACK");
 }
 
 TEST_F(StrikeTest, ThreeConnectingPunchesPlayTheStepsOfOneComboSet) {
