@@ -90,6 +90,24 @@ TEST_F(GrabTest, GroundGrabLeavesTheFighterLyingAndEscapeGetsItUpSooner) {
     EXPECT_NEAR(engine::Time::time - released, 0.75, 0.05);
 }
 
+TEST_F(GrabTest, FinishedGroundGrabLeavesTheFighterLyingForItsWholeStandUpTime) {
+    Duel();
+    enemy->KnockDown();
+    enemy->CancelStandUpInvoke();
+    hero->GrabCombo();
+    ASSERT_TRUE(hero->_groundGrab);
+    const int steps = static_cast<int>(hero->_currentGrab->_grabbCombos.size());
+    for (int i = 0; i < steps; ++i) {
+        ASSERT_TRUE(StepEnds()) << "step " << i;
+        if (i + 1 < steps) hero->GrabCombo();
+    }
+    ASSERT_FALSE(hero->_grabbed);
+    EXPECT_EQ(enemy->_state, AnimStates::KNOCKDOWN);
+    double released = engine::Time::time;
+    ASSERT_TRUE(RunUntil([&] { return enemy->_state == AnimStates::STANDINGUP; }, 240));
+    EXPECT_NEAR(engine::Time::time - released, enemy->_standUpTime, 0.05);
+}
+
 TEST_F(GrabTest, KillingTheHeldFighterEndsTheGrabAtOnceWithoutAKnockOutCry) {
     Duel(0.9f, 0.1f);
     hero->GrabCombo();

@@ -70,6 +70,33 @@ TEST_F(StrikeTest, ThreeConnectingPunchesPlayTheStepsOfOneComboSet) {
     for (size_t i = 0; i < 3; ++i) EXPECT_EQ(played[i], &set._attacks[i]) << "step " << i;
 }
 
+TEST_F(StrikeTest, KickAfterAConnectingPunchContinuesTheComboInAKickSet) {
+    Duel();
+    hero->PunchCombo();
+    ASSERT_TRUE(RunUntil([&] { return hero->_comboInd == 1; }, 60));
+    ASSERT_TRUE(RunUntil([&] { return !hero->_attackLock; }, 120));
+    hero->KickCombo();
+    const AttackSet& kicks = *hero->_kicks[static_cast<size_t>(hero->_kickInd)];
+    ASSERT_GE(kicks._attacks.size(), 2u);
+    EXPECT_EQ(hero->_currentAttackObject, &kicks._attacks[1]);
+    EXPECT_NEAR(hero->_currentDamage, hero->_kickDamage, 1e-6f);
+}
+
+TEST_F(StrikeTest, BackPunchHitsBehindAndTheModelSnapsToTheNewFacing) {
+    hero = MakeHero(0.0f);
+    enemy = MakeEnemy(-1.0f, 50.0f);
+    Settle();
+    // The controller marks the back attack, strikes, then turns the fighter round.
+    hero->_backAttack = true;
+    hero->BackPunchCombo();
+    ASSERT_NE(hero->_currentAttackObject, nullptr);
+    hero->_direction = -1;
+    ASSERT_TRUE(RunUntil([&] { return !hero->_attackLock; }, 120));
+    EXPECT_FALSE(hero->_backAttack);
+    EXPECT_EQ(hero->_rot, 180.0f);
+    EXPECT_LT(enemy->_currentHealth, 50.0f);
+}
+
 TEST_F(StrikeTest, ComboFallsBackToTheFirstStepOneSecondAfterTheLastStrike) {
     Duel();
     double start = engine::Time::time;
