@@ -6,14 +6,23 @@
 #include <thread>
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/TouchOverlay.h"
+#include "engine/app/Window.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/input/Bindings.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchControls.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/PlayerPrefs.h"
@@ -44,12 +53,70 @@ void DeclareEngineFlags() {
     CommandLine::Declare({"trace", K::String, "FILE", "write game events as JSON lines to FILE"});
     CommandLine::Declare({"input", K::String, "FILE", "replay scripted key, axis and button events (JSON lines)"});
     CommandLine::Declare({"touch", K::Switch, "", "show the on-screen touch controls on desktop"});
+    CommandLine::Declare({"screenshot", K::String, "FILE", "write a PNG of frame --at-frame (also headless, under Xvfb)"});
+    CommandLine::Declare({"at-frame", K::Int, "N", "frame of the screenshot (default 1)", false, 1, INT32_MAX});
+    CommandLine::Declare({"audio-out", K::String, "FILE", "record the mixed sound of the run to a WAV file"});
+    CommandLine::Declare({"fullscreen", K::Switch, "", "start in fullscreen (F11 toggles)"});
+}
+
+// Keeps the interface, the touch controls and the pointer mapping in step with the window.
+void SyncScreenGeometry() {
+    int vx = 0, vy = 0, vw = 1280, vh = 720;
+    Window::GameView(vx, vy, vw, vh);
+    static int last[4] = {-1, -1, -1, -1};
+    if (last[0] == vx && last[1] == vy && last[2] == vw && last[3] == vh) return;
+    last[0] = vx, last[1] = vy, last[2] = vw, last[3] = vh;
+    ui::UiSystem::SetScreenSize(vw, vh);
+    TouchControls::Instance().SetScreenSize(vw, vh);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(Window::Handle(), &ww, &wh);
+    ui::UiInput::SetWindowGeometry(ww, wh, Window::DrawableWidth(), Window::DrawableHeight(), vx, vy);
+}
+
+// Window events: keys and pads to the input system, touches to the touch controls or the
+// interface, and with --touch the mouse acts as one finger on the touch controls.
+void HandleWindowEvent(const SDL_Event& e) {
+    Input::HandleEvent(e);
+    TouchControls& tc = TouchControls::Instance();
+    switch (e.type) {
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            float vx, vy;
+            Window::TouchToView(e.tfinger.x, e.tfinger.y, vx, vy);
+            const int finger = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+            if (e.type == SDL_FINGERDOWN && !ui::EventSystem::Raycast({vx, vy})) tc.FingerDown(finger, vx, vy);
+            if (e.type == SDL_FINGERMOTION) tc.FingerMove(finger, vx, vy);
+            if (e.type == SDL_FINGERUP) tc.FingerUp(finger);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONUP: {
+            if (!tc.enabled || e.button.which == SDL_TOUCH_MOUSEID) break;
+            float vx, vy;
+            Window::WindowToView(static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x),
+                                 static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y), vx, vy);
+            constexpr int kMouseFinger = 1 << 30;
+            if (e.type == SDL_MOUSEBUTTONDOWN && !ui::EventSystem::Raycast({vx, vy})) tc.FingerDown(kMouseFinger, vx, vy);
+            if (e.type == SDL_MOUSEMOTION) tc.FingerMove(kMouseFinger, vx, vy);
+            if (e.type == SDL_MOUSEBUTTONUP) tc.FingerUp(kMouseFinger);
+            break;
+        }
+        default: break;
+    }
+    ui::UiInput::HandleEvent(e);
 }
 
 void RunHeadless(int maxFrames) {
     const double frame = 1.0 / 60.0;
     int frames = 0;
     while (!State().quitting && (maxFrames <= 0 || frames < maxFrames)) {
+        // A headless run with a screenshot renders into a hidden window; nothing else reads it.
+        if (Window::IsOpen()) {
+            Window::PumpEvents();
+            SyncScreenGeometry();
+        }
         FrameLoop::RunFrame(frame);
         ++frames;
     }
@@ -61,10 +128,20 @@ void RunWindowed(int maxFrames) {
     auto last = Clock::now();
     int frames = 0;
     while (!State().quitting && (maxFrames <= 0 || frames < maxFrames)) {
+        if (Window::IsOpen()) {
+            if (!Window::PumpEvents()) break;
+            SyncScreenGeometry();
+        }
         auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
+        // Paused (focus lost, app in the background): the game clock stands still.
+        if (Window::IsOpen() && Window::IsPaused()) {
+            SDL_Delay(50);
+            continue;
+        }
         FrameLoop::RunFrame(dt > 0.0 ? dt : 1.0 / 60.0);
+        if (Window::IsOpen()) Window::Swap();
         ++frames;
         const double target = 1.0 / std::max(1, Time::targetFrameRate);
         auto spent = std::chrono::duration<double>(Clock::now() - now).count();
@@ -104,6 +181,37 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     Time::Reset();
     if (CommandLine::Has("trace") && !Trace::Open(CommandLine::GetString("trace"))) return 2;
     app.dataDir = CommandLine::GetString("data-dir");
+    const bool wantScreenshot = CommandLine::Has("screenshot");
+    if (!app.headless || wantScreenshot) {
+        WindowOptions options;
+        options.hidden = app.headless;
+        options.fullscreen = CommandLine::Has("fullscreen");
+        options.vsync = !app.headless;
+        if (!Window::Create(options)) {
+            if (wantScreenshot) {
+                std::fprintf(stderr, "rumble: --screenshot needs a display (try xvfb-run)\n");
+                Trace::Close();
+                return 2;
+            }
+            Log::Error("window: none could be opened; the game runs without a picture");
+        }
+    }
+    RenderSystem::Install();
+    FrameLoop::AddSubsystem(&TouchOverlay::Instance());
+    if (Window::IsOpen()) {
+        Window::SetEventCallback(HandleWindowEvent);
+        SyncScreenGeometry();
+    }
+    if (wantScreenshot) Renderer::RequestScreenshot(CommandLine::GetString("screenshot"), CommandLine::GetInt("at-frame", 1));
+    // Every sound is made by our own synthesis: start it now, it finishes while the rest loads.
+    AudioLibrary::SynthesizeAllInBackground();
+    Audio::Init(app.headless ? AudioMode::Null : AudioMode::Device);
+    if (Window::IsOpen()) Window::SetPauseCallback([](bool paused) { Audio::SetPaused(paused); });
+    if (CommandLine::Has("audio-out") && !Audio::StartRecording(CommandLine::GetString("audio-out"))) {
+        Trace::Close();
+        return 2;
+    }
+    InputScript::SetButtonHandler([](const std::string& path) { return ui::EventSystem::Click(std::string_view(path)); });
     if (app.dataDir.empty()) app.dataDir = DefaultDataFolder();
     // Without a usable folder the game still plays; progress then lives for this run only.
     if (!app.dataDir.empty()) PlayerPrefs::Open(app.dataDir);
@@ -130,15 +238,26 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         Trace::Close();
         return 2;
     }
+    AudioLibrary::WaitForSynthesis();
     const int maxFrames = CommandLine::GetInt("frames", 0);
     if (app.headless)
         RunHeadless(maxFrames);
     else
         RunWindowed(maxFrames);
+    int code = app.exitCode;
+    if (wantScreenshot) {
+        bool ok = false;
+        if (!Renderer::ScreenshotDone(&ok) || !ok) {
+            std::fprintf(stderr, "rumble: the screenshot was not written (is --at-frame past the last frame?)\n");
+            if (code == 0) code = 1;
+        }
+    }
     FrameLoop::Reset();
+    Audio::Shutdown();
+    Window::Destroy();
     PlayerPrefs::Close();
     Trace::Close();
-    return app.exitCode;
+    return code;
 }
 
 }  // namespace engine

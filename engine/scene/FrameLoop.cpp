@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -48,17 +50,39 @@ const std::vector<Component*>& AllComponents() {
 // Copy: a callback may add components, which would rebuild the cached list under our feet.
 std::vector<Component*> Snapshot() { return AllComponents(); }
 
+// A fault escaping one component's callback is logged and the frame goes on with the others,
+// as a shipped game must: one broken widget never takes the whole battle down.
 template <class Fn>
-void ForEachActive(Fn&& fn) {
+void Guarded(Component* c, const char* phase, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        Log::Error(std::string(phase) + " of " + c->GetType().name + " on '" + c->gameObject().Path() + "': " + e.what());
+    }
+}
+
+template <class Fn>
+void ForEachActive(const char* phase, Fn&& fn) {
     std::vector<Component*> list = Snapshot();
     for (Component* c : list)
-        if (c->isActiveAndEnabled()) fn(c);
+        if (c->isActiveAndEnabled()) Guarded(c, phase, [&] { fn(c); });
+}
+
+template <class Fn>
+void EachSystem(const std::vector<Subsystem*>& systems, const char* phase, Fn&& fn) {
+    for (Subsystem* s : systems) {
+        try {
+            fn(s);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("engine ") + phase + ": " + e.what());
+        }
+    }
 }
 
 void TickAllTimers(RoutinePhase phase) {
     std::vector<Component*> list = Snapshot();
     for (Component* c : list)
-        if (c->HasTimers()) c->TickTimers(phase);
+        if (c->HasTimers()) Guarded(c, "a timed routine or delayed call", [&] { c->TickTimers(phase); });
 }
 
 void RunDelayedDestroys() {
@@ -109,7 +133,7 @@ void FrameLoop::StartPending() {
     for (Component* c : list)
         if (!c->_started && c->isActiveAndEnabled()) {
             c->_started = true;
-            c->Start();
+            Guarded(c, "Start", [c] { c->Start(); });
         }
     st.startCheckedStructure = Scene::structureVersion;
     st.startCheckedActivation = Scene::activationVersion;
@@ -132,7 +156,7 @@ void FrameLoop::RunFrame(double realSeconds) {
     Time::time += scaled;
 
     auto systems = st.systems;
-    for (Subsystem* s : systems) s->OnInput();
+    EachSystem(systems, "input", [](Subsystem* s) { s->OnInput(); });
 
     StartPending();
 
@@ -144,22 +168,22 @@ void FrameLoop::RunFrame(double realSeconds) {
         Time::fixedTime += step;
         Time::inFixedTimeStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
-        ForEachActive([](Component* c) { c->FixedUpdate(); });
-        for (Subsystem* s : systems) s->OnFixedStep();
+        ForEachActive("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+        EachSystem(systems, "fixed step", [](Subsystem* s) { s->OnFixedStep(); });
         Time::inFixedTimeStep = false;
         Time::deltaTime = static_cast<float>(scaled);
     }
     if (st.fixedAccumulator < 0.0) st.fixedAccumulator = 0.0;
 
     StartPending();
-    ForEachActive([](Component* c) { c->Update(); });
+    ForEachActive("Update", [](Component* c) { c->Update(); });
     TickAllTimers(RoutinePhase::AfterUpdate);
     RunDelayedDestroys();
-    for (Subsystem* s : systems) s->OnAnimate();
-    ForEachActive([](Component* c) { c->LateUpdate(); });
-    for (Subsystem* s : systems) s->OnRender();
+    EachSystem(systems, "animation", [](Subsystem* s) { s->OnAnimate(); });
+    ForEachActive("LateUpdate", [](Component* c) { c->LateUpdate(); });
+    EachSystem(systems, "render", [](Subsystem* s) { s->OnRender(); });
     TickAllTimers(RoutinePhase::EndOfFrame);
-    for (Subsystem* s : systems) s->OnEndOfFrame();
+    EachSystem(systems, "end of frame", [](Subsystem* s) { s->OnEndOfFrame(); });
     FlushDestruction();
     SceneManager::ProcessPendingSwitch();
 }

@@ -51,13 +51,27 @@ public:
     std::vector<engine::Ref<Weapons>> _canPickableWeapons;
     float delayTimeForCollectBananaEffect = 3.0f;
     std::vector<engine::Ref<engine::GameObject>> healthBuffEffectParticleList;
+    /// Off for training dummies: the brain makes no decisions (the fighter still reacts).
+    bool aiEnabled = true;
 
     static void Reflect(engine::FieldList<EnemyControl>& f);
+
+    void OnEnable() override;
 
     void AwakeProc();
     void SetValues(bool isOnlineMode);
     /// Per-frame decisions, called by the fighter after its own step.
     void UpdateProc();
+    /// Tries to act; true when it started something.
+    bool Combat();
+    /// Chooses the destination (stop point, weapon or banana) and walks to it.
+    void Movement();
+    /// Chooses the nearest weapon it may walk to and claims it.
+    void WeaponChecker();
+    /// True when the enemy must not attack now (a fresh roll each call).
+    bool CantCombo();
+    void JumpingAttack();
+    void ShowBananaHealthBuffEffect();
     void Seed();
     void CombatLock();
     void CombatUnLock() { _combatLock = false; }

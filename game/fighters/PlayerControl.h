@@ -42,16 +42,32 @@ public:
     std::vector<engine::Ref<engine::GameObject>> healthBuffEffectParticleList;
     glm::vec3 _axis{0.0f};
     float delayTimeForCollectBananaEffect = 3.0f;
+    /// Off while something else drives the fighter directly (tests, scripted scenes): the
+    /// controls are not read.
+    bool inputEnabled = true;
 
     static void Reflect(engine::FieldList<PlayerControl>& f);
 
     void AwakeProc();
     void SetValues();
-    /// Per-frame input step, called by the fighter after its own step.
+    /// Per-frame input step, called by the fighter after its own step: power-up check, then
+    /// combat input, then movement input.
     void UpdateProc();
+    /// Reads the axes and action keys and starts at most one fighter action.
+    void Combat();
+    /// Turns and walks the fighter from the last input (dead zone 0.2 on the scrolling axis).
+    void Movemet();
     void MakeInaktive(float delay);
     void CancelInactive();
+    /// Shows the banana health-buff effect on the hero for delayTimeForCollectBananaEffect seconds.
+    void ShowBananaHealthBuffEffect();
+    engine::GameObject* LoadBuffEffectParticle();
     void Reset();
 };
+
+/// The pooled "HealthBuffEffect" shared by heroes and enemies: take one from `pool` (or make one
+/// under `owner`), show it, and put it back after `seconds`.
+void ShowHealthBuffEffect(engine::Component& owner, std::vector<engine::Ref<engine::GameObject>>& pool, float seconds);
+engine::GameObject* LoadHealthBuffEffect(engine::GameObject& owner);
 
 }  // namespace game

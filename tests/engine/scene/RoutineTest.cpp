@@ -141,13 +141,20 @@ TEST_F(RoutineTest, StoppingARoutineFromInsideItselfIsSafe) {
     EXPECT_EQ(host->RunningCoroutineCount(), 0);
 }
 
-TEST_F(RoutineTest, AnExceptionInARoutineReachesTheFrameLoopCaller) {
+TEST_F(RoutineTest, AFaultInOneRoutineIsLoggedAndTheFrameGoesOn) {
     auto body = []() -> Routine {
         co_await NextFrame();
         throw std::runtime_error("listener mismatch");
     };
+    bool other = false;
     host->StartCoroutine(body());
-    EXPECT_THROW(Frames(2), std::runtime_error);
+    host->Invoke("Later", 0.05f, [&] { other = true; });
+    LogCapture log;
+    EXPECT_NO_THROW(Frames(5));
+    EXPECT_TRUE(other);
+    EXPECT_EQ(log.Count("listener mismatch"), 1);
+    EXPECT_EQ(log.Count("on 'host'"), 1);
+    EXPECT_EQ(host->RunningCoroutineCount(), 0);
 }
 
 }  // namespace
