@@ -2,7 +2,11 @@
 
 Every strike follows the same shape: a wind-up, a fast move into the contact pose where the clip
 fires Check4Hit, a short hold, and a recovery back to the stance. AttackLock fires during the
-recovery (the next blow of a combo may start from there) and ToIdle at the end.
+recovery (the next blow of a combo may start from there).
+
+No clip fires ToIdle: the idle state's hook hands the fighter back when the action's state has
+settled and no new action is pending. A ToIdle late in a clip would still fire while the clip
+blends out into the next blow of a combo, and hand that blow back to idle.
 """
 import reach
 from poses import (AIR, AIR_B, CROUCH, GUARD, GUARD_BREATHE, GUARD_F, GUARD_F_BREATHE, JUMP_UP, KNEEL, LAND,
@@ -57,7 +61,6 @@ def strike(name, windup, contact, t_wind=0.14, t_hit=0.22, length=0.5, base=GUAR
     keys.append((length, base))
     events = [ev(t_hit, "Check4Hit")]
     events.append(ev(lock if lock is not None else min(length - 0.06, t_hit + hold + 0.08), "AttackLock"))
-    events.append(ev(round(length - 0.02, 3), "ToIdle"))
     if whoosh:
         events.append(ev(t_wind, "PlaySFX", "Whoosh"))
     events += list(extra)
@@ -159,7 +162,6 @@ def build_strikes():
                 base=AIR, t_wind=0.08, t_hit=0.16, length=0.5, kind="jumpstrike")
     for c in (jp, jk):  # hold the blow until landing instead of recovering in the air
         c.keys = [k for k in c.keys if k[0] < c.length] + [(c.length, c.keys[2][1])]
-        c.events = [e for e in c.events if e[1] != "ToIdle"]
 
     # Ground blows on a fighter lying in front.
     strike("Punch_Ground", pose(KNEEL, Spine=(20, 0, 0), **R((-160, 0, -10), (-60, 0, 0))),
@@ -235,8 +237,7 @@ def build_weapon_strikes():
          wrist(pose(hold2, root=(0, -0.1, 0.12), Spine=(30, 0, 0), **both((-76, 0, -4), (-8, 0, 0))), AHEAD, True)),
     ):
         keys = [(0.0, base), (0.22, wind), (0.3, rel), (0.42, blend(rel, GUARD, 0.3)), (0.7, GUARD)]
-        register(Clip(name, keys, [ev(0.22, "PlaySFX", "Whoosh"), ev(0.3, "ThrowWeapon"), ev(0.5, "AttackLock"),
-                                    ev(0.68, "ToIdle")], kind="weaponthrow"))
+        register(Clip(name, keys, [ev(0.22, "PlaySFX", "Whoosh"), ev(0.3, "ThrowWeapon"), ev(0.5, "AttackLock")], kind="weaponthrow"))
 
 
 # ---------------------------------------------------------------- locomotion and jumps
@@ -330,7 +331,7 @@ def build_reactions():
                               UpperArmL=(-70, 0, 30), LowerArmL=(-110, 0, 0)), 0.55),
     ):
         c = register(Clip(name, [(0, GUARD), (0.1, p), (0.26, p), (t, GUARD)],
-                          [ev(0.02, "PlaySFX", "Whoosh"), ev(t - 0.12, "AttackLock"), ev(t - 0.02, "ToIdle")],
+                          [ev(0.02, "PlaySFX", "Whoosh"), ev(t - 0.12, "AttackLock")],
                           kind="dodge"))
         both_sides(c, name[:-2] + "_R")
 
@@ -445,7 +446,7 @@ def build_grabs():
         stumble = pose(GUARD, root=(0, -0.06, -0.22), Spine=(-22, 0, 0), Head=(-20, 0, 0), UpperArmL=(-70, 0, 50),
                        UpperArmR=(-70, 0, -50), UpperLegL=(-40, 0, 4), LowerLegL=(30, 0, 0))
         register(Clip(name + "_Attack", [(0, start_a), (0.1, stumble), (0.35, blend(stumble, GUARD, 0.5)), (0.6, GUARD)],
-                      [ev(0.4, "AttackLock"), ev(0.58, "ToIdle")], kind="grabescape"))
+                      [ev(0.4, "AttackLock")], kind="grabescape"))
         if start_r is LYING:
             push = add(LYING, UpperLegL=(-70, 0, 0), LowerLegL=(-10, 0, 0), root=(0, 0.04, 0))
             register(Clip(name + "_Reaction", [(0, LYING), (0.1, push), (0.3, LYING), (0.6, LYING)], kind="grabescape"))
@@ -457,7 +458,7 @@ def build_grabs():
     reach = pose(GUARD, root=(0, -0.1, 0.12), Spine=(24, 0, 0), **L((-86, 0, -6), (-10, 0, 0)), **R((-86, 0, 6), (-10, 0, 0)))
     register(Clip("Grab_Miss", [(0, GUARD), (0.14, reach), (0.3, add(reach, LowerArmL=(-60, 0, 0), LowerArmR=(-60, 0, 0))),
                                 (0.42, add(reach, root=(0, -0.04, 0.02), Spine=(10, 0, 0))), (0.7, GUARD)],
-                  [ev(0.1, "PlaySFX", "Whoosh"), ev(0.55, "AttackLock"), ev(0.68, "ToIdle")], kind="grabmiss"))
+                  [ev(0.1, "PlaySFX", "Whoosh"), ev(0.55, "AttackLock")], kind="grabmiss"))
     return grabs
 
 
@@ -481,7 +482,7 @@ def build_props_and_pickups():
     register(Clip("Prop_Throw", [(0, overhead), (0.16, add(overhead, Spine=(-20, 0, 0), UpperArmL=(-10, 0, 0),
                                                            UpperArmR=(-10, 0, 0), root=(0, -0.04, -0.06))),
                                  (0.28, heave), (0.4, heave), (0.7, GUARD)],
-                  [ev(0.28, "LiftThrowed"), ev(0.5, "AttackLock"), ev(0.68, "ToIdle")], kind="propthrow"))
+                  [ev(0.28, "LiftThrowed"), ev(0.5, "AttackLock")], kind="propthrow"))
     # Weapon pick-ups: crouch, the hand closes on the weapon (PickWeapon), stand up.
     # The hands close on a weapon lying on the ground just in front.
     low = pose(CROUCH, root=(0, -0.5, 0.04), Spine=(52, -10, 0), Chest=(10, 0, 0), Head=(14, 0, 0))
@@ -490,7 +491,7 @@ def build_props_and_pickups():
                                   "HandR", (-0.06, 0.12, 0.5)), "HandL", (0.06, 0.12, 0.5))
     for name, grip in (("PickUp_Right", reach_r), ("PickUp_Both", reach_b), ("PickUp_Left", mirror(reach_r))):
         register(Clip(name, [(0, GUARD), (0.22, grip), (0.36, grip), (0.7, GUARD)],
-                      [ev(0.3, "PickWeapon"), ev(0.68, "ToIdle")], kind="pickup"))
+                      [ev(0.3, "PickWeapon")], kind="pickup"))
     # Power-up: gather, then burst upwards with the arms spread.
     gather = pose(CROUCH, root=(0, -0.2, 0), Spine=(30, 0, 0), Head=(20, 0, 0), **L((-10, 0, 30), (-130, 0, 0)),
                   **R((-10, 0, -30), (-130, 0, 0)))

@@ -309,10 +309,8 @@ void ExpectStrike(const AttackO& a, const std::string& where, bool jump) {
     if (!jump) {
         EXPECT_LE(hit->time, clip->length - 0.12f) << where << " (" << clip->name << "): no recovery after the contact";
         const AnimationEvent* lock = FindEvent(*clip, "AttackLock");
-        const AnimationEvent* idle = FindEvent(*clip, "ToIdle");
-        ASSERT_TRUE(lock && idle) << where << " (" << clip->name << "): needs AttackLock and ToIdle";
+        ASSERT_TRUE(lock) << where << " (" << clip->name << "): needs AttackLock";
         EXPECT_GT(lock->time, hit->time) << where << ": the lock must hold until the blow has landed";
-        EXPECT_GE(idle->time, lock->time) << where;
     }
     EXPECT_GT(a.CollSize.x, 0.5f) << where << ": hit box reach";
     EXPECT_GT(a.CollSize.y, 0.2f) << where << ": hit box height";
@@ -383,19 +381,11 @@ TEST_F(FighterContentTest, ReactionSetsFillAllEighteenListsAndVaryTheCommonOnes)
         // The blows a player lands most often must not look the same every time.
         for (const auto* l : {&r->_leftFaceWeak, &r->_rightFaceWeak, &r->_leftBodyWeak, &r->_rightBodyWeak, &r->_ground})
             EXPECT_GE(l->size(), 2u) << path;
-        // Dodges play in the attack slot with the lock set: they must release it and end.
+        // Dodges play in the attack slot with the lock set: they must release it.
         for (const auto* l : {&r->_leftFaceEskiv, &r->_rightFaceEskiv})
-            for (const auto& a : *l) {
-                EXPECT_TRUE(FindEvent(*a._animation.ptr, "AttackLock")) << a._animation.path;
-                EXPECT_TRUE(FindEvent(*a._animation.ptr, "ToIdle")) << a._animation.path;
-            }
-        // Reactions on the ground keep the fighter down: no ToIdle that would stand it up.
-        for (const auto& a : r->_ground) EXPECT_FALSE(FindEvent(*a._animation.ptr, "ToIdle")) << a._animation.path;
+            for (const auto& a : *l) EXPECT_TRUE(FindEvent(*a._animation.ptr, "AttackLock")) << a._animation.path;
         for (const auto* l : {&r->_diesGround, &r->_diesStandingUp, &r->_diesStand})
-            for (const auto& a : *l) {
-                EXPECT_FALSE(a._animation->loop) << a._animation.path << ": a death ends and stays";
-                EXPECT_FALSE(FindEvent(*a._animation.ptr, "ToIdle")) << a._animation.path;
-            }
+            for (const auto& a : *l) EXPECT_FALSE(a._animation->loop) << a._animation.path << ": a death ends and stays";
     }
 }
 
@@ -418,8 +408,6 @@ TEST_F(FighterContentTest, GrabsHaveThreeStepsAnEscapeAndTheirEvents) {
                 const AnimationEvent* end = FindEvent(*step.Attack.ptr, "GrabReaction");
                 ASSERT_TRUE(hit && end) << step.Attack.path << ": a grab step needs GrabHit and GrabReaction";
                 EXPECT_LT(hit->time, end->time) << step.Attack.path;
-                // A ToIdle inside a step would hand the grabber back to idle mid-grab.
-                EXPECT_FALSE(FindEvent(*step.Attack.ptr, "ToIdle")) << step.Attack.path;
                 EXPECT_TRUE(step.AttackIdle && step.ReactionIdle) << path;
             }
             EXPECT_TRUE(g->_escape.Attack && g->_escape.Reaction) << path << ": no escape clips";
@@ -503,6 +491,10 @@ TEST_F(FighterContentTest, ClipsUseOnlyKnownEventsSoundsAndBones) {
             EXPECT_LE(e.time, clip->length) << path << ": event past the end";
         }
         for (const auto& b : clip->bones) EXPECT_TRUE(bones.count(b.bone)) << path << ": no bone " << b.bone;
+        // Handing back to idle is the idle state's job: a ToIdle fired by a clip that is blending
+        // out would hand the next action (the next blow of a combo, a grab step, getting up
+        // from the ground) back to idle while it plays.
+        EXPECT_FALSE(FindEvent(*clip, "ToIdle")) << path << ": clips must not fire ToIdle";
     }
 }
 

@@ -86,6 +86,30 @@ TEST_F(ContentPlayTest, ABlowStartedAsThePreviousClipEndsIsNotHandedBackToIdle) 
     }
 }
 
+TEST_F(ContentPlayTest, AComboBlowStartedDuringTheRecoveryKeepsItsState) {
+    // The next blow of a combo may start as soon as the lock is released; whatever frame of the
+    // previous blow's recovery that is, the new blow keeps the fighter in ATTACK.
+    CharacterControl* hero = MakeHero(0.0f);
+    Settle();
+    const AttackSet* set = hero->_punches[2].get();
+    for (int delay = 0; delay < 30; ++delay) {
+        hero->_comboInd = 0;
+        hero->PrepeareAttack(set);
+        ASSERT_TRUE(RunUntil([&] { return !hero->_attackLock; }, 120));
+        Frames(delay);
+        if (hero->_state != AnimStates::ATTACK) break;  // past the end of the blow
+        hero->_comboInd = 1;
+        hero->PrepeareAttack(set);
+        for (int f = 0; f < 10; ++f) {
+            Frames(1);
+            ASSERT_EQ(hero->_state, AnimStates::ATTACK) << "second blow started " << delay << " frames after the lock, frame "
+                                                        << f << ", animator in " << AnimState(hero);
+        }
+        ASSERT_TRUE(BackToIdle(hero, 2.0f));
+        Frames(30);
+    }
+}
+
 TEST_F(ContentPlayTest, JumpTakesOffLandsAndIdles) {
     CharacterControl* hero = MakeHero(0.0f);
     Settle();
