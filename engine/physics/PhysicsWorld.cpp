@@ -452,18 +452,31 @@ void PhysicsWorld::RefreshFilters() {
 
 // ------------------------------------------------------------------ keeping in step
 
-bool PhysicsWorld::ChildPosesChanged(BodyProxy& p) const {
-    for (auto& ch : p.children) {
+PhysicsWorld::ChildChange PhysicsWorld::UpdateChildPoses(BodyProxy& p) {
+    ChildChange change = ChildChange::None;
+    for (size_t i = 0; i < p.children.size(); ++i) {
+        ProxyChild& ch = p.children[i];
         const Transform& ct = ch.collider->transform();
         if (&ct == p.driver || ct.version() == ch.version) continue;
         ProxyChild fresh;
         fresh.collider = ch.collider;
         TakeChildPose(p, fresh);
-        if (!Near(fresh.position, ch.position) || !Near(fresh.rotation, ch.rotation) || !Near(fresh.scale, ch.scale))
-            return true;
         ch.version = fresh.version;
+        if (!Near(fresh.scale, ch.scale)) return ChildChange::Reshape;
+        if (Near(fresh.position, ch.position) && Near(fresh.rotation, ch.rotation)) continue;
+        // A collider on an animated bone: move its shape within the body, keeping the mass where it was.
+        ch.position = fresh.position;
+        ch.rotation = fresh.rotation;
+        if (p.compound) {
+            p.compound->updateChildTransform(static_cast<int>(i), btTransform(ToBt(ch.rotation), ToBt(ch.position - p.com)), false);
+        } else {
+            p.com = ch.position;
+            p.comRotation = ch.rotation;
+        }
+        change = ChildChange::Moved;
     }
-    return false;
+    if (change == ChildChange::Moved && p.compound) p.compound->recalculateLocalAabb();
+    return change;
 }
 
 void PhysicsWorld::SyncPose(BodyProxy& p) {
@@ -475,9 +488,9 @@ void PhysicsWorld::SyncPose(BodyProxy& p) {
         AddToWorld(p);
     }
     const bool moved = d.version() != p.driverVersion;
-    const bool childMoved = p.hasDescendantColliders && ChildPosesChanged(p);
-    if (!moved && !childMoved) return;
-    if (childMoved || !Near(d.lossyScale(), p.driverScale)) {
+    const ChildChange child = p.hasDescendantColliders ? UpdateChildPoses(p) : ChildChange::None;
+    if (!moved && child == ChildChange::None) return;
+    if (child == ChildChange::Reshape || (moved && !Near(d.lossyScale(), p.driverScale))) {
         std::vector<Collider*> colliders;
         for (auto& ch : p.children) colliders.push_back(ch.collider);
         BuildProxy(p, colliders, true);

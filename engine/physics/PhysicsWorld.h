@@ -139,7 +139,8 @@ private:
     void DropProxy(BodyProxy* p);
     void DetachColliders(BodyProxy& p);
     void SyncPose(BodyProxy& p);
-    bool ChildPosesChanged(BodyProxy& p) const;
+    enum class ChildChange { None, Moved, Reshape };
+    ChildChange UpdateChildPoses(BodyProxy& p);
     void TakeChildPose(const BodyProxy& p, ProxyChild& ch) const;
     btTransform BodyTransformFromDriver(const BodyProxy& p) const;
     void WriteBack(BodyProxy& p);

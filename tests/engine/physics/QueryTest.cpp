@@ -194,3 +194,39 @@ TEST_F(QueryTest, DebugShapesShowTheWorldAsSimulated) {
 }
 
 }  // namespace
+
+namespace {
+
+class ChildColliderTest : public QueryTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChildColliderTest, ColliderOnAnAnimatedChildMovesWithinItsBody) {
+    // A fighter whose fist (a sphere on an arm bone) swings out; with or without a body collider.
+    GameObject* body = GameObject::Create("Body");
+    body->transform().SetPosition({0, 1, 0});
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetFreezeRotation(true);
+    if (GetParam()) body->AddComponent<BoxCollider>()->SetSize({0.4f, 1.0f, 0.4f});
+    GameObject* arm = GameObject::Create("Arm");
+    arm->transform().SetParent(&body->transform(), false);
+    GameObject* fist = GameObject::Create("Fist");
+    fist->transform().SetParent(&arm->transform(), false);
+    fist->transform().SetLocalPosition({0, 0, 0.8f});
+    fist->AddComponent<SphereCollider>()->SetRadius(0.1f);
+    Steps(2);
+    EXPECT_EQ(Names(Physics::OverlapBox({0, 1, 0.8f}, glm::vec3(0.05f))), (std::vector<std::string>{"Fist"}));
+
+    arm->transform().SetLocalRotation(Transform::FromEuler({0, 90, 0}));  // the fist now points along +x
+    Steps(2);
+    EXPECT_TRUE(Physics::OverlapBox({0, 1, 0.8f}, glm::vec3(0.05f)).empty());
+    EXPECT_EQ(Names(Physics::OverlapBox({0.8f, 1, 0}, glm::vec3(0.05f))), (std::vector<std::string>{"Fist"}));
+    EXPECT_EQ(fist->GetComponent<SphereCollider>()->attachedRigidbody(), rb);
+    // The body itself stayed put while its shape moved.
+    EXPECT_NEAR(glm::distance(body->transform().position(), glm::vec3(0, 1, 0)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::distance(fist->transform().position(), glm::vec3(0.8f, 1, 0)), 0.0f, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, ChildColliderTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "WithTrunk" : "FistOnly"; });
+
+}  // namespace
