@@ -316,8 +316,12 @@ GLuint GlRenderer::Upload(const Image& image, GLuint existing) {
 GLuint GlRenderer::TextureFor(const std::string& name) {
     if (name.empty()) return _whiteTexture;
     Texture& t = _textures[name];
-    if (t.renderTarget && t.id) return t.id;
     auto img = ImageLibrary::Find(name);
+    if (t.renderTarget && t.id) {
+        if (img == t.source) return t.id;
+        // The name now holds another image: the render target's texture stays with the target.
+        t = Texture{};
+    }
     const bool usable = img && img->width > 0 && img->height > 0 &&
                         img->rgba.size() >= static_cast<size_t>(img->width) * img->height * 4;
     if (!usable) {
@@ -327,9 +331,10 @@ GLuint GlRenderer::TextureFor(const std::string& name) {
         }
         return _whiteTexture;
     }
-    if (!t.id || t.version != img->version) {
+    if (!t.id || t.version != img->version || t.source != img) {
         t.id = Upload(*img, t.id);
         t.version = img->version;
+        t.source = img;
     }
     return t.id;
 }
@@ -439,6 +444,7 @@ bool GlRenderer::RenderToImage(GameObject* cameraObject, int width, int height, 
     t.id = rt.color;
     t.renderTarget = true;
     t.version = img->version;
+    t.source = img;
 
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

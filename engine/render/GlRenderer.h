@@ -52,6 +52,7 @@ private:
     struct Texture {
         GLuint id = 0;
         uint32_t version = 0;
+        std::shared_ptr<Image> source;  // a new image under an old name is uploaded afresh
         bool renderTarget = false;
         bool missingLogged = false;
     };

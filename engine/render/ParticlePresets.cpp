@@ -5,11 +5,11 @@ namespace engine::ParticlePresets {
 void HitSparks(ParticleSystem& ps) {
     ps.duration = 0.3f;
     ps.looping = false;
-    ps.bursts = {{0.0f, 18}};
+    ps.bursts = {{0.0f, 22}};
     ps.emissionRate = 0.0f;
     ps.startLifetime = {0.12f, 0.3f};
     ps.startSpeed = {4.0f, 9.0f};
-    ps.startSize = {0.05f, 0.12f};
+    ps.startSize = {0.08f, 0.16f};
     ps.startColor = {1.0f, 1.0f, 0.92f, 1.0f};
     ps.startColorB = {1.0f, 0.86f, 0.32f, 1.0f};
     ps.colorOverLife = {Color::White(), {1.0f, 0.85f, 0.4f, 1.0f}, {1.0f, 0.5f, 0.1f, 0.0f}};
@@ -20,7 +20,7 @@ void HitSparks(ParticleSystem& ps) {
     ps.radius = 0.05f;
     ps.look = ParticleLook::Spark;
     ps.additive = true;
-    ps.stretch = 0.045f;
+    ps.stretch = 0.05f;
 }
 
 void BlockRing(ParticleSystem& ps) {

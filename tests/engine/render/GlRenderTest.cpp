@@ -170,6 +170,14 @@ TEST_F(GlRender, TexturedRendererShowsItsImage) {
     for (size_t i = 0; i < 16; i += 4) img->rgba[i] = img->rgba[i + 2] = 0;
     ++img->version;
     EXPECT_TRUE(IsGreenish(Render().At(tl.x, tl.y)));
+    // A fresh image under the same name is a new picture, even if its version number matches.
+    const uint32_t version = img->version;
+    ImageLibrary::Clear();
+    auto fresh = ImageLibrary::Get("Test/Checker");
+    fresh->width = fresh->height = 1;
+    fresh->rgba = {255, 0, 0, 255};
+    fresh->version = version;
+    EXPECT_TRUE(IsReddish(Render().At(tl.x, tl.y)));
 }
 
 // The interface test the HUD relies on: a bar filled to 0.5 shows as half a bar.
