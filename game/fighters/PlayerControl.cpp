@@ -105,7 +105,8 @@ void PlayerControl::Movemet() {
         if (_axis.z > 0.2f) c->_direction = 1;
         if (_axis.z < -0.2f) c->_direction = -1;
     }
-    if (_axis.z > -0.2f && _axis.z < 0.2f) _axis.z = 0.0f;
+    // The dead zone includes its edge: a stick at exactly 0.2 neither turns nor walks the hero.
+    if (_axis.z >= -0.2f && _axis.z <= 0.2f) _axis.z = 0.0f;
     _axis.y = 0.0f;
     c->LookatDirection();
     c->WalkAnimation(std::abs(_axis.z) + std::abs(_axis.x));

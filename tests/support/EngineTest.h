@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
@@ -14,6 +15,7 @@ protected:
     void SetUp() override {
         engine::Log::SetStderr(false);
         engine::FrameLoop::Reset();
+        engine::Input::Reset();
         engine::Random::InitState(1);
     }
     void TearDown() override {
