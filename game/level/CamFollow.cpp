@@ -1,5 +1,9 @@
 #include "game/level/CamFollow.h"
 
+#include <algorithm>
+
+#include "engine/core/Time.h"
+
 namespace game {
 
 RUMBLE_REGISTER_COMPONENT(CamFollow);
@@ -15,6 +19,23 @@ void CamFollow::Reflect(engine::FieldList<CamFollow>& f) {
 void CamFollow::Awake() {
     Reset();
     transform().SetPosition(glm::vec3(0.0f, 8.0f, 0.0f));
+}
+
+void CamFollow::SetPosition(const glm::vec3& p) {
+    transform().SetPosition(glm::vec3(p.x + _distanceToTargetT, p.y + _heightOffsetT, p.z));
+}
+
+void CamFollow::LateUpdate() {
+    if (!_target) return;
+    float dt = engine::Time::deltaTime;
+    glm::vec3 c = transform().position();
+    glm::vec3 p = _target->transform().position();
+    float x = c.x + (p.x + _distanceToTargetT - c.x) * std::clamp(_damp.x * dt, 0.0f, 1.0f);
+    float y = c.y + (p.y + _heightOffsetT - c.y) * std::clamp(_damp.y * dt, 0.0f, 1.0f);
+    float z = c.z + (p.z - c.z) * std::clamp(_damp.z * dt, 0.0f, 1.0f);
+    z = z < _minLeft ? _minLeft : std::min(z, _maxRight);
+    transform().SetPosition(glm::vec3(x, y, z));
+    transform().SetEulerAngles(_viewAngle);
 }
 
 void CamFollow::Reset() {

@@ -7,8 +7,9 @@
 
 namespace game {
 
-/// The side-on camera's distance and height presets, which the fighters switch for power-ups
-/// and grabs. (The level's follow step joins this class with the level director.)
+/// The side-on camera: trails its target along the street with damping, never scrolls past the
+/// current wave's end, and switches between distance and height presets (normal, boss,
+/// powered-up, close-up for grabs).
 class CamFollow : public engine::Component {
     RUMBLE_COMPONENT(CamFollow)
 public:
@@ -26,6 +27,10 @@ public:
 
     static void Reflect(engine::FieldList<CamFollow>& f);
     void Awake() override;
+    void LateUpdate() override;
+
+    /// Places the camera at once beside `p` at the current distance and height.
+    void SetPosition(const glm::vec3& p);
 
     void Reset();
     void BossEffect();

@@ -159,6 +159,22 @@ TEST_F(LocomotionTest, TwoSlowMotionsEndTheSecondOnesLengthAfterIt) {
     EXPECT_EQ(engine::Time::timeScale, 1.0f);
 }
 
+TEST_F(LocomotionTest, CameraTrailsTheHeroButWaitsAtTheWavesEnd) {
+    CharacterControl* hero = MakeHero(0.0f);
+    cam->_target = &hero->gameObject();
+    cam->_minLeft = -5.0f;
+    cam->_maxRight = 3.0f;
+    cam->SetPosition(hero->transform().position());
+    EXPECT_NEAR(cam->transform().position().x, 13.0f, 1e-4f);
+    hero->_myRigidbody->SetIsKinematic(true);
+    hero->transform().SetPosition(glm::vec3(0.0f, 0.0f, 8.0f));
+    Frames(240);
+    EXPECT_NEAR(cam->transform().position().z, 3.0f, 1e-3f);
+    cam->_maxRight = 20.0f;  // the next wave raises the limit
+    Frames(240);
+    EXPECT_NEAR(cam->transform().position().z, 8.0f, 0.05f);
+}
+
 TEST_F(LocomotionTest, ShakeMovesTheShakerAndPutsItBack) {
     shaker->Shake(1.0f);
     Frames(3);
