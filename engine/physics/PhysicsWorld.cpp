@@ -18,7 +18,10 @@ namespace {
 constinit bool g_alive = false;
 constinit uint64_t g_serial = 0;
 
-constexpr float kFriction = 0.6f;
+// Bullet multiplies the two bodies' frictions; 0.6 between any two surfaces takes √0.6 each.
+constexpr float kFriction = 0.7745967f;
+// Below these a body may fall asleep (Bullet's 0.8 m/s stops slow slides short).
+constexpr float kSleepLinear = 0.1f, kSleepAngular = 0.1f;
 constexpr float kPoseEpsilon = 1e-5f;
 const glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
 
@@ -363,6 +366,8 @@ void PhysicsWorld::BuildProxy(BodyProxy& p, const std::vector<Collider*>& collid
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, shape, btVector3(0, 0, 0));
     info.m_friction = kFriction;
     info.m_restitution = 0.0f;
+    info.m_linearSleepingThreshold = kSleepLinear;
+    info.m_angularSleepingThreshold = kSleepAngular;
     info.m_startWorldTransform = BodyTransformFromDriver(p);
     p.body = std::make_unique<btRigidBody>(info);
     p.body->setUserPointer(&p);

@@ -88,6 +88,19 @@ TEST_F(ForceTest, KinematicBodiesIgnoreForcesAndSwitchingStartsAtRest) {
     EXPECT_NEAR(rb->velocity().z, 2.5f, 1e-4f);
 }
 
+TEST_F(ForceTest, PushedBodySlidesToAStopOnTheStreet) {
+    // Friction 0.6 between surfaces: 5 m/s comes to rest after v² / (2 × 0.6 × g) ≈ 2.12 m.
+    Ground();
+    GameObject* g = Box("Crate", {0, 0.5f, 0}, glm::vec3(1.0f), 4.0f);
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->SetFreezeRotation(true);
+    Steps(10);
+    rb->AddForce({0, 0, 5}, ForceMode::VelocityChange);
+    Steps(150);
+    EXPECT_NEAR(g->transform().position().z, 25.0f / (2 * 0.6f * 9.81f), 0.15f);
+    EXPECT_LT(glm::length(rb->velocity()), 0.01f);
+}
+
 TEST_F(ForceTest, DragSlowsByTheStepFormula) {
     Rigidbody* rb = Floating();
     rb->SetDrag(2.0f);
