@@ -1,6 +1,7 @@
 // One fixed step of a busy street: 40 dynamic bodies (30 walking fighters, 10 flying pickups),
 // 20 kinematic ones (weapons swung in hands, resting crates), 10 hit-box overlaps and 20 ground
-// rays. Target: at most 0.5 ms per step.
+// rays. Target: at most 0.5 ms per step. Baseline: about 0.2 ms (0.17-0.32 ms across runs),
+// RelWithDebInfo, 15-core AMD EPYC build machine shared with other builds, December 2026.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
