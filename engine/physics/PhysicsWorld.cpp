@@ -395,8 +395,8 @@ void PhysicsWorld::ConfigureBody(BodyProxy& p, bool inWorld) {
         if (!p.emptyShape) b.getCollisionShape()->calculateLocalInertia(mass, inertia);
         b.setMassProps(mass, inertia);
         const uint32_t bits = rb.constraints();
-        b.setLinearFactor(btVector3(bits & FreezePositionX ? 0 : 1, bits & FreezePositionY ? 0 : 1, bits & FreezePositionZ ? 0 : 1));
-        b.setAngularFactor(btVector3(bits & FreezeRotationX ? 0 : 1, bits & FreezeRotationY ? 0 : 1, bits & FreezeRotationZ ? 0 : 1));
+        b.setLinearFactor(btVector3(bits & RigidbodyConstraints::FreezePositionX ? 0 : 1, bits & RigidbodyConstraints::FreezePositionY ? 0 : 1, bits & RigidbodyConstraints::FreezePositionZ ? 0 : 1));
+        b.setAngularFactor(btVector3(bits & RigidbodyConstraints::FreezeRotationX ? 0 : 1, bits & RigidbodyConstraints::FreezeRotationY ? 0 : 1, bits & RigidbodyConstraints::FreezeRotationZ ? 0 : 1));
         if (rb._useGravity) {
             b.setFlags(b.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
             b.setGravity(ToBt(_appliedGravity));
@@ -568,7 +568,7 @@ void PhysicsWorld::WriteBack(BodyProxy& p) {
     if (!b.isActive()) return;  // asleep: nothing moved
     const btTransform& t = b.getWorldTransform();
     Transform& d = *p.driver;
-    if ((p.rigidbody->constraints() & FreezeRotation) == FreezeRotation) {
+    if ((p.rigidbody->constraints() & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation) {
         d.SetPosition(ToGlm(t.getOrigin()) - d.rotation() * p.com);
     } else {
         const glm::quat rot = glm::normalize(ToGlm(t.getRotation()) * glm::inverse(p.comRotation));

@@ -64,7 +64,7 @@ void Rigidbody::SetIsKinematic(bool on) {
     PropertiesChanged(true);
 }
 
-bool Rigidbody::freezeRotation() const { return (constraints() & FreezeRotation) == FreezeRotation; }
+bool Rigidbody::freezeRotation() const { return (constraints() & RigidbodyConstraints::FreezeRotation) == RigidbodyConstraints::FreezeRotation; }
 
 void Rigidbody::SetFreezeRotation(bool on) {
     _freezeRotation = on;
@@ -73,24 +73,24 @@ void Rigidbody::SetFreezeRotation(bool on) {
 }
 
 uint32_t Rigidbody::constraints() const {
-    uint32_t bits = None;
-    if (_freezePositionX) bits |= FreezePositionX;
-    if (_freezePositionY) bits |= FreezePositionY;
-    if (_freezePositionZ) bits |= FreezePositionZ;
-    if (_freezeRotation || _freezeRotationX) bits |= FreezeRotationX;
-    if (_freezeRotation || _freezeRotationY) bits |= FreezeRotationY;
-    if (_freezeRotation || _freezeRotationZ) bits |= FreezeRotationZ;
+    uint32_t bits = 0;
+    if (_freezePositionX) bits |= RigidbodyConstraints::FreezePositionX;
+    if (_freezePositionY) bits |= RigidbodyConstraints::FreezePositionY;
+    if (_freezePositionZ) bits |= RigidbodyConstraints::FreezePositionZ;
+    if (_freezeRotation || _freezeRotationX) bits |= RigidbodyConstraints::FreezeRotationX;
+    if (_freezeRotation || _freezeRotationY) bits |= RigidbodyConstraints::FreezeRotationY;
+    if (_freezeRotation || _freezeRotationZ) bits |= RigidbodyConstraints::FreezeRotationZ;
     return bits;
 }
 
 void Rigidbody::SetConstraints(uint32_t bits) {
     _freezeRotation = false;
-    _freezePositionX = bits & FreezePositionX;
-    _freezePositionY = bits & FreezePositionY;
-    _freezePositionZ = bits & FreezePositionZ;
-    _freezeRotationX = bits & FreezeRotationX;
-    _freezeRotationY = bits & FreezeRotationY;
-    _freezeRotationZ = bits & FreezeRotationZ;
+    _freezePositionX = bits & RigidbodyConstraints::FreezePositionX;
+    _freezePositionY = bits & RigidbodyConstraints::FreezePositionY;
+    _freezePositionZ = bits & RigidbodyConstraints::FreezePositionZ;
+    _freezeRotationX = bits & RigidbodyConstraints::FreezeRotationX;
+    _freezeRotationY = bits & RigidbodyConstraints::FreezeRotationY;
+    _freezeRotationZ = bits & RigidbodyConstraints::FreezeRotationZ;
     PropertiesChanged(false);
 }
 
@@ -128,8 +128,8 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
 void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (_isKinematic) return;
     const uint32_t bits = constraints();
-    const glm::vec3 axes(bits & FreezePositionX ? 0.0f : 1.0f, bits & FreezePositionY ? 0.0f : 1.0f,
-                         bits & FreezePositionZ ? 0.0f : 1.0f);
+    const glm::vec3 axes(bits & RigidbodyConstraints::FreezePositionX ? 0.0f : 1.0f, bits & RigidbodyConstraints::FreezePositionY ? 0.0f : 1.0f,
+                         bits & RigidbodyConstraints::FreezePositionZ ? 0.0f : 1.0f);
     switch (mode) {
         case ForceMode::Force: _force += force; return;
         case ForceMode::Acceleration: _force += force * _mass; return;
@@ -154,8 +154,8 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
         case ForceMode::Acceleration:
         case ForceMode::VelocityChange: {
             const uint32_t bits = constraints();
-            const glm::vec3 axes(bits & FreezeRotationX ? 0.0f : 1.0f, bits & FreezeRotationY ? 0.0f : 1.0f,
-                                 bits & FreezeRotationZ ? 0.0f : 1.0f);
+            const glm::vec3 axes(bits & RigidbodyConstraints::FreezeRotationX ? 0.0f : 1.0f, bits & RigidbodyConstraints::FreezeRotationY ? 0.0f : 1.0f,
+                                 bits & RigidbodyConstraints::FreezeRotationZ ? 0.0f : 1.0f);
             const glm::vec3 dw = torque * axes * (mode == ForceMode::Acceleration ? dt : 1.0f);
             SetAngularVelocity(angularVelocity() + dw);
             return;

@@ -17,18 +17,20 @@ enum class ForceMode {
     VelocityChange,  ///< m/s, at once, mass ignored: Δv = f
 };
 
-/// Bits of Rigidbody::constraints(): axes the simulation may not move or turn the body along.
-enum RigidbodyConstraints : uint32_t {
-    None = 0,
-    FreezePositionX = 1u << 1,
-    FreezePositionY = 1u << 2,
-    FreezePositionZ = 1u << 3,
-    FreezeRotationX = 1u << 4,
-    FreezeRotationY = 1u << 5,
-    FreezeRotationZ = 1u << 6,
-    FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
-    FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
-    FreezeAll = FreezePosition | FreezeRotation,
+/// Bits of Rigidbody::constraints(): axes the simulation may not move or turn the body along
+/// (0: free). RigidbodyConstraints::FreezeRotation keeps a fighter upright.
+struct RigidbodyConstraints {
+    enum : uint32_t {
+        FreezePositionX = 1u << 1,
+        FreezePositionY = 1u << 2,
+        FreezePositionZ = 1u << 3,
+        FreezeRotationX = 1u << 4,
+        FreezeRotationY = 1u << 5,
+        FreezeRotationZ = 1u << 6,
+        FreezePosition = FreezePositionX | FreezePositionY | FreezePositionZ,
+        FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
+        FreezeAll = FreezePosition | FreezeRotation,
+    };
 };
 
 /// Puts its object under the simulation. The colliders on this object and on descendants that

@@ -146,18 +146,18 @@ TEST_P(TorqueTest, OneStepOfTorqueSpinsAsTheModeSays) {
 
 INSTANTIATE_TEST_SUITE_P(
     Modes, TorqueTest,
-    ::testing::Values(TorqueCase{"Force", ForceMode::Force, 100.0f, None, 100 * 0.02f * 1.5f},
-                      TorqueCase{"Impulse", ForceMode::Impulse, 2.0f, None, 3.0f},
-                      TorqueCase{"VelocityChange", ForceMode::VelocityChange, 4.0f, None, 4.0f},
-                      TorqueCase{"SpinIsLimitedToSevenRadiansPerSecond", ForceMode::Force, -0.02f * 20 * 13000, None, -7.0f},
-                      TorqueCase{"LockedRotationDoesNotTurn", ForceMode::Impulse, 2.0f, FreezeRotation, 0.0f},
-                      TorqueCase{"OtherAxisLockedStillTurns", ForceMode::Impulse, 2.0f, FreezeRotationX | FreezeRotationZ, 3.0f}),
+    ::testing::Values(TorqueCase{"Force", ForceMode::Force, 100.0f, 0, 100 * 0.02f * 1.5f},
+                      TorqueCase{"Impulse", ForceMode::Impulse, 2.0f, 0, 3.0f},
+                      TorqueCase{"VelocityChange", ForceMode::VelocityChange, 4.0f, 0, 4.0f},
+                      TorqueCase{"SpinIsLimitedToSevenRadiansPerSecond", ForceMode::Force, -0.02f * 20 * 13000, 0, -7.0f},
+                      TorqueCase{"LockedRotationDoesNotTurn", ForceMode::Impulse, 2.0f, RigidbodyConstraints::FreezeRotation, 0.0f},
+                      TorqueCase{"OtherAxisLockedStillTurns", ForceMode::Impulse, 2.0f, RigidbodyConstraints::FreezeRotationX | RigidbodyConstraints::FreezeRotationZ, 3.0f}),
     [](const ::testing::TestParamInfo<TorqueCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ForceTest, PositionLocksHoldTheirAxis) {
     GameObject* g = Box("Rail", {0, 5, 0}, glm::vec3(1.0f), 1.0f);
     auto* rb = g->GetComponent<Rigidbody>();
-    rb->SetConstraints(FreezePositionY | FreezeRotation);
+    rb->SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
     rb->AddForce({0, 0, 3}, ForceMode::VelocityChange);
     rb->AddForce({0, 3, 0}, ForceMode::VelocityChange);
     Steps(10);

@@ -172,7 +172,7 @@ TEST_F(MatrixFileTest, PrefabSetsEveryPhysicsField) {
     EXPECT_EQ(rb->angularDrag(), 1.0f);
     EXPECT_EQ(rb->maxAngularVelocity(), 20.0f);
     EXPECT_TRUE(rb->freezeRotation());
-    EXPECT_EQ(rb->constraints(), uint32_t(FreezeRotation | FreezePositionX));
+    EXPECT_EQ(rb->constraints(), uint32_t(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionX));
     EXPECT_EQ(cap->radius(), 0.35f);
     EXPECT_EQ(cap->height(), 1.8f);
     EXPECT_EQ(cap->direction(), CapsuleDirection::Y);
