@@ -150,7 +150,7 @@ HEROES = [
     ("Kickboxer", "female", palette(SKIN["light"], "#5a2e1b", "#2f6fd6", SKIN["light"], "#1f2230", "#2f6fd6",
                                     gloves="#f4f1ea", belt="#2f6fd6", accent="#8fd3ff"), "wraps", 2.7,
      ("Mia", True, 0, 22, 4.5, 6.5, 1.0, 40)),
-    ("Capoeira", "male", palette(SKIN["brown"], "#1a120c", "#f2f0ea", SKIN["brown"], "#2f9a4a", SKIN["brown"],
+    ("Capoeira", "male", palette(SKIN["brown"], "#1a120c", "#2f9a4a", SKIN["brown"], "#f2f0ea", SKIN["brown"],
                                  accent="#1f6f33"), "capoeira", 2.8,
      ("Tiago", False, 600, 23, 4.5, 7.5, 1.1, 45)),
     ("Wrestler", "male", palette(SKIN["light"], "#6b3a1a", "#f2c81e", SKIN["light"], "#f2c81e", "#2a2a2a",

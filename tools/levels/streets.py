@@ -29,8 +29,9 @@ def glow(color, strength=1.0):
     return [round(r * strength, 3), round(g * strength, 3), round(b * strength, 3), 1]
 
 
-def ground(floor_color, back_color, front_color, kerb_color, line_color=None, dashes=True):
-    """The collider everybody stands on, and the three floor strips with their kerbs."""
+def ground(floor_color, back_color, front_color, kerb_color, line_color=None, dashes=True, foreground=None):
+    """The collider everybody stands on, the three floor strips with their kerbs and the strip
+    nearest the camera (`foreground`, darker so the eye stays on the fighters)."""
     collider = {"type": "BoxCollider", "center": [0, -0.5, MID], "size": [40, 1, LENGTH + 20]}
     kids = [
         box("Floor", (FLOOR_HALF * 2, 0.2, LENGTH), floor_color, (0, -0.1, MID)),
@@ -39,7 +40,8 @@ def ground(floor_color, back_color, front_color, kerb_color, line_color=None, da
         box("BackKerb", (0.25, 0.32, LENGTH), kerb_color, (-FLOOR_HALF, -0.04, MID)),
         box("FrontKerb", (0.25, 0.32, LENGTH), kerb_color, (FLOOR_HALF, -0.04, MID)),
         # Wide apron under everything so no gap shows at the far edges of the view.
-        box("Apron", (60, 0.1, LENGTH + 40), back_color, (-20, -0.3, MID)),
+        box("Apron", (60, 0.1, LENGTH + 40), back_color, (-25, -0.3, MID)),
+        box("Foreground", (12, 0.1, LENGTH + 40), foreground or kerb_color, (11.2, -0.25, MID)),
     ]
     if line_color and dashes:
         z = START + 2
@@ -144,7 +146,7 @@ def posts(name, color, x, spacing, height=0.9, size=0.16, start=START + 2):
 
 def harbor_docks():
     rng = random.Random(101)
-    teal, rust, offwhite, concrete = "#2f8f8f", "#b5562b", "#eae4d6", "#b9b4a8"
+    teal, rust, offwhite, concrete = "#2f8f8f", "#b5562b", "#eae4d6", "#948f84"
     containers = []
     z = START
     i = 0
@@ -170,7 +172,8 @@ def harbor_docks():
     gulls = [box("Gull%d" % i, (0.5, 0.06, 0.14), "#f4f4f0", (-14 - i * 2.5, 9 + (i % 3), -5 + i * 13.5),
                  rot=(0, 0, 8 * (1 if i % 2 else -1)), emission=glow("#f4f4f0", 0.2)) for i in range(8)]
     return node("Map1", [], [
-        ground("#8d8b86", concrete, concrete, offwhite, "#e8d36a"),
+        ground("#7f7d78", concrete, concrete, offwhite, "#e8d36a", foreground="#1f5f66"),
+        box("QuayEdge", (0.5, 0.35, LENGTH), "#6b6157", (5.45, -0.05, MID)),
         lighting("Sun", "#fff1dc", 1.0, (40, -70, 0), {
             "ambientSky": "#a6c6d6", "ambientGround": "#6d6458", "fogColor": "#cfe0e6", "fogStart": 30, "fogEnd": 110,
             "sky": True, "skyTop": "#5fa2cf", "skyHorizon": "#f3dcc0", "rimColor": "#fff4e0", "rimStrength": 0.4}),
@@ -190,9 +193,9 @@ def neon_alley():
     magenta, cyan, deep = "#ff2fb4", "#2fe6ff", "#101a3d"
     walls = ["#1c2340", "#231a36", "#182b3b"]
     return node("Map2", [], [
-        ground("#141a2e", "#22283d", "#22283d", "#3a4262", "#2fe6ff"),
-        lighting("Moon", "#8fa6ff", 0.55, (55, -60, 0), {
-            "ambientSky": "#3b3f7a", "ambientGround": "#2a1030", "fogColor": "#1a1440", "fogStart": 20, "fogEnd": 80,
+        ground("#141a2e", "#22283d", "#22283d", "#3a4262", "#2fe6ff", foreground="#0c1024"),
+        lighting("Moon", "#b0bcff", 0.8, (55, -60, 0), {
+            "ambientSky": "#5a5ea8", "ambientGround": "#3a1a40", "fogColor": "#1a1440", "fogStart": 20, "fogEnd": 80,
             "fogMax": 0.9, "sky": True, "skyTop": "#05060f", "skyHorizon": "#2a1850", "rimColor": "#ff7ad9",
             "rimStrength": 0.7, "rimPower": 2.5}),
         # Wet asphalt: a faint glossy sheen down the middle of the alley.
@@ -223,7 +226,7 @@ def old_market():
         return node(n, [], kids)
 
     return node("Map3", [], [
-        ground("#9a8266", "#c9a878", "#c9a878", "#7a6552"),
+        ground("#9a8266", "#c9a878", "#c9a878", "#7a6552", foreground="#6b5140"),
         lighting("Sun", "#ffd9a0", 1.05, (35, -55, 0), {
             "ambientSky": "#e0c49a", "ambientGround": "#7a5032", "fogColor": "#f0d6aa", "fogStart": 28, "fogEnd": 100,
             "sky": True, "skyTop": "#6fa9d9", "skyHorizon": "#ffd59a", "rimColor": "#fff0c8", "rimStrength": 0.45}),
@@ -250,7 +253,7 @@ def subway_line():
                                  emission=glow("#d9f0b0", 0.5)))
         train.append(node("Car%d" % i, [], car_parts, position=(-7.0, -0.6, cz)))
     return node("Map4", [], [
-        ground("#6f756f", "#5d645e", "#5d645e", yellow, None),
+        ground("#6f756f", "#5d645e", "#5d645e", yellow, None, foreground="#2e3430"),
         lighting("Lamps", "#e8ffd0", 0.75, (70, -60, 0), {
             "ambientSky": "#8fae7a", "ambientGround": "#3a4236", "fogColor": "#4d5f45", "fogStart": 18, "fogEnd": 70,
             "fogMax": 0.8, "sky": True, "skyTop": "#1c2418", "skyHorizon": "#3c4a34", "rimColor": "#d8ff9a",
@@ -300,7 +303,7 @@ def rooftops():
         skyline.append(box("Tower%d" % i, (5, h, 5.5), rng.choice([charcoal, "#3a2f45", "#241f2a"]),
                            (-30 - rng.uniform(0, 8), h / 2 - 6, START - 10 + i * 7.5)))
     return node("Map5", [], [
-        ground("#3a3638", "#4a4548", "#4a4548", "#6a6468"),
+        ground("#3a3638", "#4a4548", "#4a4548", "#6a6468", foreground="#1f1c22"),
         lighting("Sunset", "#ffb070", 0.95, (20, -110, 0), {
             "ambientSky": "#8a6aa8", "ambientGround": "#4a2a30", "fogColor": "#a8607a", "fogStart": 30, "fogEnd": 120,
             "sky": True, "skyTop": "#2c1f5a", "skyHorizon": "#ff9a5a", "rimColor": "#ffb070", "rimStrength": 0.65}),
@@ -322,13 +325,13 @@ def kingpin_tower():
     black, gold, crimson = "#141216", "#d4a62a", "#9a1428"
     gold_glow = glow(gold, 0.35)
     return node("Map6", [], [
-        ground("#1e1b20", "#2a262c", "#2a262c", gold, None),
+        ground("#1e1b20", "#2a262c", "#2a262c", gold, None, foreground="#0e0c10"),
         lighting("Chandeliers", "#ffe2a8", 0.85, (60, -70, 0), {
             "ambientSky": "#6a5a48", "ambientGround": "#2a1418", "fogColor": "#1a1214", "fogStart": 25, "fogEnd": 90,
             "sky": True, "skyTop": "#0a0809", "skyHorizon": "#2a1416", "rimColor": "#ffd27a", "rimStrength": 0.6}),
-        box("Carpet", (3.2, 0.02, LENGTH), crimson, (0, 0.01, MID)),
-        box("CarpetTrimA", (0.12, 0.03, LENGTH), gold, (1.66, 0.012, MID), emission=gold_glow),
-        box("CarpetTrimB", (0.12, 0.03, LENGTH), gold, (-1.66, 0.012, MID), emission=gold_glow),
+        box("Carpet", (2.4, 0.02, LENGTH), "#6a0e1c", (-0.6, 0.01, MID)),
+        box("CarpetTrimA", (0.1, 0.03, LENGTH), gold, (0.62, 0.012, MID), emission=gold_glow),
+        box("CarpetTrimB", (0.1, 0.03, LENGTH), gold, (-1.82, 0.012, MID), emission=gold_glow),
         box("BackWall", (0.6, 16, LENGTH + 40), "#1b181c", (-7.5, 7, MID)),
         box("WallTrimLow", (0.1, 0.25, LENGTH + 40), gold, (-7.15, 1.0, MID), emission=gold_glow),
         box("WallTrimHigh", (0.1, 0.25, LENGTH + 40), gold, (-7.15, 6.5, MID), emission=gold_glow),

@@ -373,22 +373,35 @@ TEST_F(LevelContentTest, BossesStandOutFromStreetEnemies) {
     EXPECT_GT(height("Enemies/Giant"), height("Enemies/Boxer")) << "the giant is the biggest";
 }
 
-TEST(LevelContent, CommittedFilesMatchTheGenerator) {
+/// Runs the generator's check against a resources folder; answers its exit code and what it said.
+int RunCheck(const std::string& root, std::string& text) {
     const std::string dir = engine::kSourceDir;
-    ASSERT_EQ(dir.find('\''), std::string::npos) << "source path with a quote: " << dir;
     const std::string out = testing::TempDir() + "level_check.txt";
-    const std::string cmd = "python3 '" + dir + "/tools/levels/generate.py' --check > '" + out + "' 2>&1";
+    std::string cmd = "python3 '" + dir + "/tools/levels/generate.py' --check";
+    if (!root.empty()) cmd += " --root '" + root + "'";
+    cmd += " > '" + out + "' 2>&1";
     const int rc = std::system(cmd.c_str());
-    std::string text;
+    text.clear();
     if (FILE* f = std::fopen(out.c_str(), "r")) {
         char buf[4096];
         size_t n;
         while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
         std::fclose(f);
     }
-    EXPECT_EQ(rc, 0) << "the level content differs from tools/levels/generate.py's output; run the generator "
-                        "and commit what it writes:\n"
-                     << text;
+    return rc;
+}
+
+TEST(LevelContent, CommittedFilesMatchTheGenerator) {
+    ASSERT_EQ(std::string(engine::kSourceDir).find('\''), std::string::npos) << "source path with a quote";
+    std::string text;
+    EXPECT_EQ(RunCheck("", text), 0) << "the level content differs from tools/levels/generate.py's output; run the "
+                                        "generator and commit what it writes:\n"
+                                     << text;
+    // The check itself notices missing output (an empty resources folder).
+    const std::string empty = testing::TempDir() + "level_check_empty";
+    std::system(("mkdir -p '" + empty + "'").c_str());
+    EXPECT_NE(RunCheck(empty, text), 0);
+    EXPECT_NE(text.find("missing: MapLevels/Map6/Level6.json"), std::string::npos) << text.substr(0, 400);
 }
 
 }  // namespace
