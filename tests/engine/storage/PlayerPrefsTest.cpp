@@ -234,6 +234,9 @@ struct BadFile {
     void (*make)(const fs::path& dir, const fs::path& db);
 };
 
+// Test listings show the case's name, not the bytes of the record.
+void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
+
 class PlayerPrefsCorruptTest : public PlayerPrefsTest, public ::testing::WithParamInterface<BadFile> {};
 
 TEST_P(PlayerPrefsCorruptTest, IsMovedAsideWithAnErrorAndAFreshStoreStarts) {
