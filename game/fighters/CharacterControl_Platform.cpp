@@ -9,6 +9,7 @@
 #include "game/level/CamFollow.h"
 #include "game/level/CamShake.h"
 #include "game/level/CamSlowMotionDelay.h"
+#include "game/level/ColorEffectScript.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
 #include "game/menus/GiveMeTheMusic.h"
@@ -134,6 +135,14 @@ bool CharacterControl::HeroPoweredUp() const {
     return _gamePlayManager && _gamePlayManager->_playerControl && _gamePlayManager->_playerControl->_poweredUp;
 }
 
+void CharacterControl::ColorEffect(bool on) const {
+    if (!_gamePlayManager || !_gamePlayManager->_colorEffectScript) return;
+    if (on)
+        _gamePlayManager->_colorEffectScript->PowerUpEffect();
+    else
+        _gamePlayManager->_colorEffectScript->DisableEffect();
+}
+
 // ---------------------------------------------------------------- HUD
 // The battle HUD is its own piece of work; until it is in the scene these calls have nobody to
 // talk to, exactly as when a level runs without a HUD.
@@ -142,7 +151,6 @@ void CharacterControl::PowerBarChange(float) const {}
 void CharacterControl::HudInfoText(const std::string&) const {}
 void CharacterControl::HudHitCounter() const {}
 void CharacterControl::HudShowPowerUp() const {}
-void CharacterControl::ColorEffect(bool) const {}
 void CharacterControl::SetUIHealth() {}
 
 }  // namespace game

@@ -15,6 +15,7 @@
 #include "game/level/CamFollow.h"
 #include "game/level/CamShake.h"
 #include "game/level/CamSlowMotionDelay.h"
+#include "game/level/ColorEffectScript.h"
 #include "game/level/LevelDesignScript.h"
 #include "game/level/Orange.h"
 #include "game/menus/GiveMeTheMusic.h"
@@ -36,6 +37,7 @@ void GamePlayManager::Reflect(engine::FieldList<GamePlayManager>& f) {
     f.Add("_totalOranges", &G::_totalOranges).Add("_levelOrangeCount", &G::_levelOrangeCount);
     f.Add("_collectedOranges", &G::_collectedOranges).Add("_levelDesignScript", &G::_levelDesignScript);
     f.Add("_camFollow", &G::_camFollow).Add("_camShake", &G::_camShake).Add("_camSlowMotionDelay", &G::_camSlowMotionDelay);
+    f.Add("_colorEffectScript", &G::_colorEffectScript);
     f.Add("_giveMeTheMusic", &G::_giveMeTheMusic).Add("_makeNoise", &G::_makeNoise);
     f.Add("_up", &G::_up).Add("_down", &G::_down).Add("_left", &G::_left).Add("_right", &G::_right);
     f.Add("_bossInTheScene", &G::_bossInTheScene).Add("_randomSpawnOffset", &G::_randomSpawnOffset);
@@ -54,6 +56,10 @@ void GamePlayManager::Awake() {
     engine::Time::timeScale = 1.0f;
     _gameOver = _levelCompleted = _bossInTheScene = _clampCharacterPositions = false;
     FindSceneParts();
+    if (_colorEffectScript) {
+        if (_colorEffectScript->_effectVignette) _colorEffectScript->_effectVignette->SetActive(false);
+        _colorEffectScript->AwakeProc();
+    }
 }
 
 void GamePlayManager::FindSceneParts() {
@@ -63,6 +69,7 @@ void GamePlayManager::FindSceneParts() {
     if (!_camShake) _camShake = engine::GameObject::FindObjectOfType<CamShake>();
     if (!_camSlowMotionDelay) _camSlowMotionDelay = engine::GameObject::FindObjectOfType<CamSlowMotionDelay>();
     if (!_levelDesignScript) _levelDesignScript = engine::GameObject::FindObjectOfType<LevelDesignScript>();
+    if (!_colorEffectScript) _colorEffectScript = engine::GameObject::FindObjectOfType<ColorEffectScript>();
 }
 
 // ---------------------------------------------------------------- deaths

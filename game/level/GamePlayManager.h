@@ -16,6 +16,7 @@ namespace game {
 class CamFollow;
 class CamShake;
 class CamSlowMotionDelay;
+class ColorEffectScript;
 class EnemyControl;
 class GiveMeTheMusic;
 class LevelDesignScript;
@@ -49,7 +50,7 @@ public:
     engine::Ref<CamFollow> _camFollow;
     engine::Ref<CamShake> _camShake;
     engine::Ref<CamSlowMotionDelay> _camSlowMotionDelay;
-    engine::Ref<engine::Component> _colorEffectScript;  ///< the vignette (comes with the level's screen effects)
+    engine::Ref<ColorEffectScript> _colorEffectScript;
     engine::Ref<GiveMeTheMusic> _giveMeTheMusic;
     engine::Ref<MakeNoise> _makeNoise;
     float _up = 0.0f;

@@ -24,6 +24,7 @@
 #include "game/level/CamFollow.h"
 #include "game/level/CamShake.h"
 #include "game/level/CamSlowMotionDelay.h"
+#include "game/level/ColorEffectScript.h"
 #include "game/level/GamePlayManager.h"
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
@@ -67,6 +68,7 @@ protected:
     MakeNoise* noise = nullptr;
     GiveMeTheMusic* music = nullptr;
     SoundMusicManager* sounds = nullptr;
+    ColorEffectScript* vignette = nullptr;
     TraceLog trace;
     engine::LogCapture logs;
 
@@ -111,6 +113,15 @@ protected:
 
         engine::GameObject* soundObject = engine::GameObject::Create("SoundMusicManager");
         sounds = soundObject->AddComponent<SoundMusicManager>();
+
+        engine::GameObject* overlay = engine::GameObject::Create("Vignette");
+        overlay->AddComponent<engine::ui::CanvasGroup>();
+        overlay->AddComponent<engine::ui::Image>();
+        overlay->AddComponent<ImageEffectt>();
+        vignette = engine::GameObject::Create("ColorEffect")->AddComponent<ColorEffectScript>();
+        vignette->_effectVignette = overlay;
+        vignette->_powerUp.keys = {{0.0f, engine::Color::Red()}, {1.0f, engine::Color::Yellow()}};
+        vignette->_specialBoss.keys = {{0.0f, engine::Color::Green()}, {1.0f, engine::Color::White()}};
 
         engine::GameObject* director = engine::GameObject::Create("GamePlayManager");
         noise = director->AddComponent<MakeNoise>();

@@ -175,6 +175,29 @@ TEST_F(LocomotionTest, CameraTrailsTheHeroButWaitsAtTheWavesEnd) {
     EXPECT_NEAR(cam->transform().position().z, 8.0f, 0.05f);
 }
 
+TEST_F(LocomotionTest, VignetteFadesInForThePowerUpAndOutAtItsEnd) {
+    CharacterControl* hero = MakeHero(0.0f);
+    Settle(5);
+    engine::GameObject* overlay = vignette->_effectVignette.get();
+    EXPECT_FALSE(overlay->activeSelf());  // the director hides it at the start
+    hero->PoweringUpStart();
+    EXPECT_TRUE(overlay->activeSelf());
+    Frames(40);
+    EXPECT_EQ(vignette->_canvasGroup->alpha, 1.0f);
+    EXPECT_EQ(vignette->_imageEffectt->speed, 1.6f);
+    hero->PowerUpEnd();
+    Frames(40);
+    EXPECT_FALSE(overlay->activeSelf());
+    // In a special-boss level it stays, back on the boss gradient.
+    vignette->SpecialBossEffect();
+    hero->PoweringUpStart();
+    hero->PowerUpEnd();
+    Frames(40);
+    EXPECT_TRUE(overlay->activeSelf());
+    EXPECT_EQ(vignette->_imageEffectt->speed, 1.0f);
+    EXPECT_EQ(vignette->_imageEffectt->ColorTransition.keys.front().color, engine::Color::Green());
+}
+
 TEST_F(LocomotionTest, ShakeMovesTheShakerAndPutsItBack) {
     shaker->Shake(1.0f);
     Frames(3);
