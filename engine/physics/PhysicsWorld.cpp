@@ -206,12 +206,6 @@ Rigidbody* PhysicsWorld::FindOwner(Collider* c) const {
     return nullptr;
 }
 
-BodyProxy* PhysicsWorld::FindProxy(uint64_t serial) const {
-    for (const auto& p : _proxies)
-        if (p->serial == serial) return p.get();
-    return nullptr;
-}
-
 void PhysicsWorld::Rebuild() {
     _structureDirty = false;
     struct Want {

@@ -130,7 +130,6 @@ private:
     void DestroyBullet();
     void Rebuild();
     Rigidbody* FindOwner(Collider* c) const;
-    BodyProxy* FindProxy(uint64_t serial) const;
     void BuildProxy(BodyProxy& p, const std::vector<Collider*>& colliders, bool keepMotion);
     void BuildShapes(BodyProxy& p);
     void ConfigureBody(BodyProxy& p, bool inWorld);
