@@ -59,7 +59,7 @@ def lighting(name, light_color, intensity, euler, settings):
 
 
 def facade_row(rng, palette, x=-6.0, height=(4.5, 8.5), width=(5.0, 8.0), windows="#9fb4c8", lit=None,
-               door="#3b2a20", signs=None, awnings=None, sign_glow=0.0, max_windows=3):
+               door="#3b2a20", signs=None, awnings=None, sign_glow=0.0, max_windows=3, cornice="#2a2a2e"):
     """Shop fronts and walls along the back, each a block with windows, a door and maybe a sign."""
     kids = []
     z = START
@@ -69,7 +69,8 @@ def facade_row(rng, palette, x=-6.0, height=(4.5, 8.5), width=(5.0, 8.0), window
         h = rng.uniform(*height)
         wall = rng.choice(palette)
         cz = z + w / 2
-        block = [box("Wall", (2.0, h, w - 0.1), wall, (0, h / 2, 0))]
+        block = [box("Wall", (2.0, h, w - 0.1), wall, (0, h / 2, 0)),
+                 box("Cornice", (2.3, 0.3, w + 0.1), cornice, (0.1, h, 0))]
         front = 1.02  # just in front of the wall's face (+x)
         cols = max(1, min(max_windows, int(w // 2.2)))
         rows = max(1, int((h - 2.6) // 1.8))
@@ -201,7 +202,7 @@ def neon_alley():
         # Wet asphalt: a faint glossy sheen down the middle of the alley.
         box("Puddles", (3.0, 0.01, LENGTH), "#1d2a4f", (0.3, 0.012, MID), emission=glow("#2a3a7a", 0.25)),
         facade_row(rng, walls, windows="#141828", lit=cyan, door="#0c0f1a", signs=[magenta, cyan, "#b36bff"],
-                   sign_glow=1.4, height=(6.0, 10.0)),
+                   sign_glow=1.4, height=(6.0, 10.0), cornice="#0c0f1a"),
         # Back skyline of towers far away, dark with a few lit windows.
         node("Skyline", [], [box("Tower%d" % i, (4, h, 6), deep, (-22, h / 2, START + i * 9.5))
                              for i, h in enumerate([14, 20, 11, 24, 16, 12, 22, 18, 13, 26, 15, 19, 12, 21, 17])]),
@@ -231,12 +232,14 @@ def old_market():
             "ambientSky": "#e0c49a", "ambientGround": "#7a5032", "fogColor": "#f0d6aa", "fogStart": 28, "fogEnd": 100,
             "sky": True, "skyTop": "#6fa9d9", "skyHorizon": "#ffd59a", "rimColor": "#fff0c8", "rimStrength": 0.45}),
         facade_row(rng, [brick, "#b85a3c", ochre, "#c98a4a"], windows="#5a4a3a", door="#4a2e1c",
-                   signs=["#f2e3c0", "#e8c040"], awnings=[green, "#3c9a4a", "#c8402f"], height=(5.0, 8.0)),
-        node("Roofs", [], [box("Roof%d" % i, (3, 0.4, 12), "#7c3a28", (-8, 9.2 + (i % 2) * 0.8, START + 6 + i * 12))
-                           for i in range(12)]),
+                   signs=["#f2e3c0", "#e8c040"], awnings=[green, "#3c9a4a", "#c8402f"], height=(5.0, 8.0),
+                   cornice="#7a3a26"),
+        # Hills of tiled roofs far behind the market.
+        node("Roofs", [], [box("Roof%d" % i, (6, 4.2, 4.2), ("#8c4a30", "#7a3f2a")[i % 2],
+                               (-16, 6.5 + (i % 3) * 0.9, START + 4 + i * 7.2), rot=(45, 0, 0)) for i in range(20)]),
         scatter("Stands", rng, [fruit_stand, crate("#b88048", "#7a4c24"), bin_("#556b2f", "#3e4f22")],
                 step=(3.5, 6.5)),
-        posts("Post", "#3c2a1e", 4.6, 10.0, height=1.0, size=0.18),
+        posts("Post", "#3c2a1e", 4.6, 10.0, height=0.6, size=0.18),
     ])
 
 
