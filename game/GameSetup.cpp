@@ -4,10 +4,20 @@
 
 #include "engine/app/CommandLine.h"
 #include "engine/scene/Scene.h"
+#include "game/core/DataFunctions.h"
 #include "game/fighters/Arena.h"
 #include "game/fighters/Autopilot.h"
 
 namespace game {
+
+void StoreDefaultVolumesOnFirstStart() {
+    // The menu does this each time it opens; a battle started straight from the command line
+    // must not be silent on a first start either.
+    if (DataFunctions::GetIntData(DataFunctions::KeyDefaultVolumesStored()) == 1) return;
+    DataFunctions::SaveDataFloat(DataFunctions::KeyMusicVolume(), 0.7f);
+    DataFunctions::SaveDataFloat(DataFunctions::KeySoundVolume(), 1.0f);
+    DataFunctions::SaveData(DataFunctions::KeyDefaultVolumesStored(), 1);
+}
 
 engine::GameHooks MakeGameHooks() {
     engine::GameHooks hooks;
@@ -26,6 +36,7 @@ engine::GameHooks MakeGameHooks() {
         }
         engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) { BuildArena(scene, arena); });
         if (engine::CommandLine::Has("autoplay")) Autopilot::Ensure();
+        StoreDefaultVolumesOnFirstStart();
         return true;
     };
     return hooks;

@@ -6,4 +6,7 @@ namespace game {
 /// The game's hooks for the application: its flags, its scenes and the first scene.
 engine::GameHooks MakeGameHooks();
 
+/// First start: music 0.7 and sound 1.0, stored once (the menu applies the same rule).
+void StoreDefaultVolumesOnFirstStart();
+
 }  // namespace game

@@ -66,7 +66,7 @@ int WeaponId(const std::string& name) {
     return -1;
 }
 
-void AddSoundPlayers(GameObject* director) {
+GiveMeTheMusic* AddSoundPlayers(GameObject* director) {
     auto* noise = director->AddComponent<MakeNoise>();
     for (const std::string& name : engine::AudioLibrary::EffectNames()) {
         AudioClips cue;
@@ -82,6 +82,7 @@ void AddSoundPlayers(GameObject* director) {
         cue.clip = {engine::AudioLibrary::Music(name)};
         music->AudioList.push_back(cue);
     }
+    return music;
 }
 
 }  // namespace
@@ -165,7 +166,7 @@ void BuildArena(engine::Scene& scene, const ArenaSpec& spec) {
 
     GameObject::Create("SoundMusicManager", &scene)->AddComponent<SoundMusicManager>();
     GameObject* director = GameObject::Create("GamePlayManager", &scene);
-    AddSoundPlayers(director);
+    GiveMeTheMusic* music = AddSoundPlayers(director);
     auto* gm = director->AddComponent<GamePlayManager>();
     gm->_up = -3.0f;
     gm->_down = 3.0f;
@@ -221,6 +222,7 @@ void BuildArena(engine::Scene& scene, const ArenaSpec& spec) {
     }
     for (const auto& w : spec.weapons) engine::Instantiate("GameWeapons/" + w.what, glm::vec3(0.0f, 0.3f, w.z));
     for (const auto& p : spec.props) engine::Instantiate(p.what, glm::vec3(0.0f, 0.0f, p.z));
+    music->PlayMusic("Game");
     engine::Trace::Emit("battle", engine::Json{{"hero", heroObject->name}, {"enemies", enemyNames}});
 }
 
