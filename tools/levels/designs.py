@@ -86,7 +86,7 @@ def normal_level(mid, level, rng):
             x = rnd(rng.uniform(UP + 0.5, DOWN - 0.5))
             still.append({"_enemy": enemy(rng.choice(street[:2 + min(len(street) - 2, int(hardness * 2 + w))])),
                           "_position": [x, 0, z]})
-        reinforcements = [enemy(rng.choice(street)) for _ in range(min(6, int(hardness * 3) + w + (1 if level > 1 else 0)))]
+        reinforcements = [enemy(rng.choice(street)) for _ in range(min(6, 1 + int(hardness * 3) + w))]
         if mid == 0 and level == 1:
             reinforcements = [enemy("Hoodlum")]
         if not last and w >= 1 and p > 0.3:
