@@ -2,41 +2,123 @@
 
 #include <cstdio>
 
+#include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
+#include "engine/audio/AudioLibrary.h"
+#include "engine/core/Random.h"
 #include "engine/scene/Scene.h"
+#include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
+#include "game/core/GlobalVariables.h"
 #include "game/fighters/Arena.h"
 #include "game/fighters/Autopilot.h"
+#include "game/fighters/PlayerControl.h"
+#include "game/level/GamePlayManager.h"
+#include "game/level/LevelDesignScript.h"
+#include "game/menus/GiveMeTheMusic.h"
+#include "game/menus/MakeNoise.h"
 
 namespace game {
 
-void StoreDefaultVolumesOnFirstStart() {
-    // The menu does this each time it opens; a battle started straight from the command line
-    // must not be silent on a first start either.
-    if (DataFunctions::GetIntData(DataFunctions::KeyDefaultVolumesStored()) == 1) return;
-    DataFunctions::SaveDataFloat(DataFunctions::KeyMusicVolume(), 0.7f);
-    DataFunctions::SaveDataFloat(DataFunctions::KeySoundVolume(), 1.0f);
-    DataFunctions::SaveData(DataFunctions::KeyDefaultVolumesStored(), 1);
+namespace {
+
+using engine::CommandLine;
+
+void DeclareLevelFlags() {
+    using K = CommandLine::Kind;
+    const int lastMap = static_cast<int>(Config::MapLevelsOfEachMap.size()) - 1;
+    CommandLine::Declare({"map", K::Int, "M", "Level: map id (0-" + std::to_string(lastMap) + ")", false, 0, lastMap});
+    CommandLine::Declare({"level", K::Int, "L", "Level: level of the map (1-based)", false, 1, 1000});
+    CommandLine::Declare({"difficulty", K::Int, "D", "saved difficulty before the battle: 0 Easy, 1 Normal, 2 Hard, 3 Insane",
+                          false, 0, static_cast<int>(Config::DiffucultyMultiplayers.size()) - 1});
+    CommandLine::Declare({"online", K::Switch, "", "Level: an online duel against a copy of a random hero"});
 }
+
+// The battle's hand-over as the menu's StartGame writes it: hero, map, level, level count,
+// online flag and owned weapons.
+bool ReadLevelFlags(std::string& error) {
+    const int map = CommandLine::GetInt("map", 0);
+    const int level = CommandLine::GetInt("level", 1);
+    const int count = Config::MapLevelsOfEachMap[static_cast<size_t>(map)];
+    if (level > count) {
+        error = "--level " + std::to_string(level) + ": map " + std::to_string(map) + " has " + std::to_string(count) + " levels";
+        return false;
+    }
+    GlobalVariables::_playerID = CommandLine::GetInt("hero", 0);
+    GlobalVariables::_mapId = map;
+    GlobalVariables::_level = level;
+    GlobalVariables::maxMapLevel = count;
+    GlobalVariables::maxMapId = static_cast<int>(Config::MapLevelsOfEachMap.size()) - 1;
+    GlobalVariables::isOnlineMode = CommandLine::Has("online");
+    GlobalVariables::weaponNameForBreakableList.clear();
+    for (size_t id = 0; id < Config::WeaponNames.size(); ++id)
+        if (id == 0 || DataFunctions::GetIntData(DataFunctions::KeyWeaponUnlocked(static_cast<int>(id))) != 0)
+            GlobalVariables::weaponNameForBreakableList.emplace_back(Config::WeaponNames[id]);
+    if (CommandLine::Has("difficulty")) DataFunctions::SaveData(DataFunctions::KeyDifficulty(), CommandLine::GetInt("difficulty"));
+    if (GlobalVariables::isOnlineMode) {
+        // The matching screen's pick: any playable hero (the list ends with the coming-soon entry).
+        auto heroes = engine::Resources::Load<HeroList>("Heroes/HeroList");
+        const int playable = heroes ? static_cast<int>(heroes->heroes.size()) - 1 : 0;
+        if (playable > 0) {
+            const int pick = engine::Random::Range(0, playable);
+            const std::string& path = heroes->heroes[static_cast<size_t>(pick)];
+            GlobalVariables::_enemyIdToPlayerId_OnlineMode = pick;
+            GlobalVariables::matchingEnmeyInfo_Name = path.substr(path.rfind('/') + 1);
+        }
+    }
+    return true;
+}
+
+// The battle's sound players: every effect and music cue of the sound set, by cue name.
+void FillSoundPlayers(engine::Scene& scene) {
+    for (const auto& object : scene.objects()) {
+        if (auto* noise = object->GetComponent<MakeNoise>(); noise && noise->AudioList.empty())
+            for (const std::string& name : engine::AudioLibrary::EffectNames()) {
+                AudioClips cue;
+                cue.name = name;
+                cue.clip = {engine::AudioLibrary::Get(name)};
+                noise->AudioList.push_back(cue);
+            }
+        if (auto* music = object->GetComponent<GiveMeTheMusic>(); music && music->AudioList.empty())
+            for (const std::string& name : engine::AudioLibrary::MusicNames()) {
+                AudioClips cue;
+                cue.name = name;
+                cue.loop = true;
+                cue.clip = {engine::AudioLibrary::Music(name)};
+                music->AudioList.push_back(cue);
+            }
+    }
+}
+
+}  // namespace
 
 engine::GameHooks MakeGameHooks() {
     engine::GameHooks hooks;
-    hooks.firstScene = "Splash";
+    // Until the menus exist the game opens straight into a battle (map 0, level 1 by default).
+    hooks.firstScene = "Level";
     hooks.declareFlags = [] {
         using K = engine::CommandLine::Kind;
         engine::CommandLine::Declare({"autoplay", K::Switch, "", "a bot plays the hero (through the same keys and stick)"});
         DeclareArenaFlags();
+        DeclareLevelFlags();
     };
     hooks.start = [] {
         static ArenaSpec arena;
         std::string error;
-        if (!ReadArenaSpec(arena, error)) {
+        if (!ReadArenaSpec(arena, error) || !ReadLevelFlags(error)) {
             std::fprintf(stderr, "rumble: %s\n", error.c_str());
             return false;
         }
         engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) { BuildArena(scene, arena); });
-        if (engine::CommandLine::Has("autoplay")) Autopilot::Ensure();
-        StoreDefaultVolumesOnFirstStart();
+        engine::SceneManager::RegisterScene("Level", FillSoundPlayers);
+        if (engine::CommandLine::Has("autoplay")) {
+            Autopilot::Ensure();
+            // A bot's battle ends the run once its result is out; a level that never started is a failure.
+            GamePlayManager::onBattleEnd = [](bool) {
+                auto* gm = engine::GameObject::FindObjectOfType<GamePlayManager>();
+                engine::Application::Quit(gm && gm->_levelDesignScript && gm->_playerControl ? 0 : 1);
+            };
+        }
         return true;
     };
     return hooks;

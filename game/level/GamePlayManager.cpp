@@ -12,6 +12,7 @@
 #include "game/fighters/EnemyControl.h"
 #include "game/fighters/PlayerControl.h"
 #include "game/fighters/Weapons.h"
+#include "game/level/BattleHud.h"
 #include "game/level/CamFollow.h"
 #include "game/level/CamShake.h"
 #include "game/level/CamSlowMotionDelay.h"
@@ -49,19 +50,6 @@ void GamePlayManager::Reflect(engine::FieldList<GamePlayManager>& f) {
     f.Add("isCanDoVibration", &G::isCanDoVibration).Add("handleDelayTime", &G::handleDelayTime);
 }
 
-void GamePlayManager::Awake() {
-    currentStarNum = maxStarNum;
-    isOnlineMode = GlobalVariables::isOnlineMode;
-    engine::Time::targetFrameRate = 60;
-    engine::Time::timeScale = 1.0f;
-    _gameOver = _levelCompleted = _bossInTheScene = _clampCharacterPositions = false;
-    FindSceneParts();
-    if (_colorEffectScript) {
-        if (_colorEffectScript->_effectVignette) _colorEffectScript->_effectVignette->SetActive(false);
-        _colorEffectScript->AwakeProc();
-    }
-}
-
 void GamePlayManager::FindSceneParts() {
     if (!_makeNoise) _makeNoise = GetComponent<MakeNoise>();
     if (!_giveMeTheMusic) _giveMeTheMusic = GetComponent<GiveMeTheMusic>();
@@ -72,67 +60,15 @@ void GamePlayManager::FindSceneParts() {
     if (!_colorEffectScript) _colorEffectScript = engine::GameObject::FindObjectOfType<ColorEffectScript>();
 }
 
-// ---------------------------------------------------------------- deaths
-
-void GamePlayManager::DropOranges(EnemyControl& enemy) {
-    glm::vec3 at = enemy.transform().position();
-    for (int value : enemy._orangeCounts) {
-        if (_oranges.empty()) break;  // a short pool loses the rest of the values
-        Orange* o = _oranges.front().get();
-        _oranges.erase(_oranges.begin());
-        if (!o) continue;
-        o->_orangeCount = value;
-        o->Spawn(at);
-    }
-}
-
-void GamePlayManager::EnemyDie(EnemyControl* enemy) {
-    if (!enemy) return;
-    if (isOnlineMode) {
-        if (_camFollow) _camFollow->Reset();
-        if (_camSlowMotionDelay) _camSlowMotionDelay->StartSlowMotionDelay(1.5f);
-        auto& l = onlineModeEnemyList;
-        l.erase(std::remove_if(l.begin(), l.end(), [enemy](const auto& r) { return r.get() == enemy; }), l.end());
-        return;
-    }
-    DropOranges(*enemy);
-    _currentEnemieCount = std::max(0, _currentEnemieCount - 1);
-    if (_allEnemieCount > 0)
-        _levelCompletePercent = (1.0f - static_cast<float>(_currentEnemieCount) / static_cast<float>(_allEnemieCount)) * 100.0f;
-    auto drop = [enemy](std::vector<engine::Ref<EnemyControl>>& l) {
-        l.erase(std::remove_if(l.begin(), l.end(), [enemy](const auto& r) { return !r || r.get() == enemy; }), l.end());
-    };
-    drop(_activeEnemies);
-    if (_levelDesignScript && _currentWaveInd >= 0 && _currentWaveInd < static_cast<int>(_levelDesignScript->_waves.size()))
-        drop(_levelDesignScript->_waves[static_cast<size_t>(_currentWaveInd)]._stillEnemies);
-}
-
-void GamePlayManager::PlayerDie() {
-    if (isOnlineMode) {
-        if (_camFollow) _camFollow->Reset();
-        if (_camSlowMotionDelay) _camSlowMotionDelay->StartSlowMotionDelay(1.5f);
-        if (!onlineModeEnemyList.empty()) onlineModeEnemyList.erase(onlineModeEnemyList.begin());
-        return;
-    }
-    if (indexShowFreeRevivalTime > 0) {
-        --indexShowFreeRevivalTime;
-        if (_camFollow) _camFollow->Reset();
-        if (_camSlowMotionDelay) _camSlowMotionDelay->StartSlowMotionDelay(1.5f);
-        return;
-    }
-    _gameOver = true;
-    if (_camFollow) _camFollow->Reset();
-    CancelInvoke("GameOver");
-    // The saved balance must include what was collected, whatever the results window does next.
-    Invoke("GameOver", 2.5f, [this] { DataFunctions::SaveData(DataFunctions::KeyOrangeCount(), _totalOranges); });
-}
-
 // ---------------------------------------------------------------- stars and vibration
 
 void GamePlayManager::GameStarNumChanged(float addOrReduce) {
     if (isOnlineMode) return;
     float n = std::clamp(currentStarNum + addOrReduce, 0.0f, maxStarNum);
-    if (n != currentStarNum) currentStarNum = n;
+    if (n == currentStarNum) return;
+    currentStarNum = n;
+    engine::Trace::Emit("stars", engine::Json{{"value", currentStarNum}});
+    if (BattleHud::instance) BattleHud::instance->UpdateShowStar(currentStarNum);
 }
 
 float GamePlayManager::MathRound(float value, int digits) {
@@ -162,9 +98,11 @@ void GamePlayManager::PickOrange(Orange* orange) {
     if (!orange) return;
     _oranges.erase(std::remove_if(_oranges.begin(), _oranges.end(), [orange](const auto& r) { return r.get() == orange; }),
                    _oranges.end());
-    if (_playerControl) engine::Trace::Emit("pickup", {{"who", _playerControl->name()}, {"item", orange->name()}});
+    if (_playerControl)
+        engine::Trace::Emit("pickup", {{"who", _playerControl->name()}, {"item", "Orange"}, {"value", orange->_orangeCount}});
     _collectedOranges += orange->_orangeCount;
     _totalOranges += orange->_orangeCount;
+    if (BattleHud::instance) BattleHud::instance->UpdateCollectDiamondNum(_collectedOranges);
     if (_makeNoise) _makeNoise->PlaySFX("Pick");
     MobileHandleVibration();
 }
@@ -179,8 +117,10 @@ void GamePlayManager::RemoveBanana(engine::GameObject* banana) {
 void GamePlayManager::PickBanana(float percent, engine::GameObject* banana) {
     CharacterControl* hero = _playerControl ? _playerControl->GetComponent<CharacterControl>() : nullptr;
     if (hero) {
-        if (banana) engine::Trace::Emit("pickup", {{"who", hero->name()}, {"item", banana->name}});
-        hero->SetHealth(hero->_maximumHealth * percent / 100.0f);
+        const float heal = hero->_maximumHealth * percent / 100.0f;
+        engine::Trace::Emit("pickup", {{"who", hero->name()}, {"item", "Banana"}, {"value", heal}});
+        hero->SetHealth(heal);
+        _playerControl->ShowBananaHealthBuffEffect();
     }
     if (SoundMusicManager::instance) SoundMusicManager::instance->PlaySound_InGame(4);
     RemoveBanana(banana);
@@ -189,8 +129,10 @@ void GamePlayManager::PickBanana(float percent, engine::GameObject* banana) {
 void GamePlayManager::EnemyPickedBanana(EnemyControl* enemy, float, engine::GameObject* banana) {
     CharacterControl* c = enemy ? enemy->GetComponent<CharacterControl>() : nullptr;
     if (c) {
-        if (banana) engine::Trace::Emit("pickup", {{"who", c->name()}, {"item", banana->name}});
-        c->SetHealth(c->_maximumHealth * 0.25f);
+        const float heal = c->_maximumHealth * 0.25f;
+        engine::Trace::Emit("pickup", {{"who", c->name()}, {"item", "Banana"}, {"value", heal}});
+        c->SetHealth(heal);
+        enemy->ShowBananaHealthBuffEffect();
     }
     if (_makeNoise) _makeNoise->PlaySFX("Pick");
     RemoveBanana(banana);

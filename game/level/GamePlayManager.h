@@ -1,8 +1,14 @@
 #pragma once
-// The battle director. This part carries what fighters, weapons, props and pickups read and
-// call: the weapon lists, the orange pool, the field's bounds and flags, the star rating,
-// vibration and the deaths of the hero and the enemies.
+// The battle director: sets the level up from its design, runs the waves (or the three rounds
+// of an online duel), keeps the field's bounds, crates and pickups, follows the star rating
+// and ends the level. Implementation by concern:
+//   GamePlayManager.cpp          fields, stars, vibration, pickups
+//   GamePlayManager_Setup.cpp    set-up: design, hero, enemies and their oranges, duel copies
+//   GamePlayManager_Waves.cpp    waves, deaths of enemies, letting enemies in, crates, bounds
+//   GamePlayManager_Results.cpp  the hero's death, revivals, victory, defeat, duel rounds
+#include <functional>
 #include <glm/glm.hpp>
+#include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -14,6 +20,8 @@
 namespace game {
 
 class CamFollow;
+class CharacterControl;
+struct Wave;
 class CamShake;
 class CamSlowMotionDelay;
 class ColorEffectScript;
@@ -75,12 +83,31 @@ public:
     static void Reflect(engine::FieldList<GamePlayManager>& f);
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
 
     /// Finds the players on this object and the camera pieces in the scene.
     void FindSceneParts();
 
+    const std::vector<engine::Asset<engine::Prefab>>& PlayersPrefabList() const { return _playersPrefabList; }
+
+    void SetWave();
     void EnemyDie(EnemyControl* enemy);
     void PlayerDie();
+    void SpawnEnemy(std::vector<engine::Ref<EnemyControl>>& list);
+    glm::vec3 FindEnemySpawnPoint();
+    void GiveWeapon(EnemyControl* enemy);
+    void DropCrate();
+    void BossMusic();
+    void CalculateLeftRightBounds();
+    void GameOver();
+    void LevelCompLeted();
+    void RevivePlayer(bool isOnline);
+    void NewRound_OnlineModeStart();
+    void ShowOnlineModeEnemyInfo();
+    void RemoveOnLineModeDeadEnemeyObj(engine::GameObject* opponent);
+    void ChangeEnemySearchRound_OnlineMode();
+    void OnlineModeGameEnd();
     void GameStarNumChanged(float addOrReduce);
     static float MathRound(float value, int digits);
     void MobileHandleVibration();
@@ -95,9 +122,32 @@ public:
     /// Heavy-impact pulses asked of the haptics so far (the phone's vibrator, a pad's rumble).
     int vibrationPulses = 0;
 
+    /// Rounds of the running duel won and lost, counted here for runs without a HUD.
+    int roundsWon = 0;
+    int roundsLost = 0;
+
+    /// Called once when a battle has ended and its results are out (true: won). Headless bot
+    /// runs quit here; the game itself leaves it empty and waits for the results window.
+    static inline std::function<void(bool won)> onBattleEnd;
+
 private:
     void DropOranges(EnemyControl& enemy);
     void RemoveBanana(engine::GameObject* banana);
+    CharacterControl* HeroFighter() const;
+    bool SpecialBossScene() const;
+    Wave* CurrentWave();
+    void LoadLevelDesign();
+    void SetUpHero();
+    void BuildWaves();
+    void PrepareEnemy(EnemyControl& enemy, float m, int level);
+    void AddHiddenOranges(int count);
+    void BuildOnlineOpponents();
+    void StartCrateTimer();
+    void StopCrateTimer();
+    void ShowEnemy(EnemyControl& enemy);
+    void EndOfPlay();
+    void BetweenRoundsWithoutHud(bool online);
+    void FinishBattle(bool won);
 };
 
 }  // namespace game
