@@ -1,0 +1,3 @@
+#pragma once
+// Deactivates its object after a while; declared with DelayTimeHide.
+#include "game/ui/DelayTimeHide.h"
