@@ -132,6 +132,12 @@ bool ReadArenaSpec(ArenaSpec& spec, std::string& error) {
             k.into->push_back(p);
         }
     }
+    if (spec.enemies.empty() && spec.weapons.empty() && spec.props.empty()) {
+        // Nothing asked for: a small sparring set, so the room is never empty.
+        spec.enemies = {{"Fighters/Enemies/StreetThug", 4.0f}, {"Fighters/Enemies/StreetGirl", 7.0f}};
+        spec.weapons = {{"0Bat", 2.0f}};
+        spec.props = {{"Props/Barrel", -2.5f}};
+    }
     return true;
 }
 
