@@ -1,0 +1,152 @@
+// Level play: a running battle (hero on autopilot, eight enemies on screen, six weapons, six
+// props and pickups: physics, animation, brains and the director together), and loading a
+// level of the game (design, street, every fighter, pools) from cold resources.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/Prefab.h"
+#include "engine/scene/Scene.h"
+#include "game/core/Config.h"
+#include "game/core/DataFunctions.h"
+#include "game/core/GlobalVariables.h"
+#include "game/fighters/Autopilot.h"
+#include "game/fighters/CharacterControl.h"
+#include "game/fighters/EnemyControl.h"
+#include "game/fighters/PlayerControl.h"
+#include "game/level/CamFollow.h"
+#include "game/level/CamShake.h"
+#include "game/level/CamSlowMotionDelay.h"
+#include "game/level/GamePlayManager.h"
+#include "game/level/LevelDesignScript.h"
+#include "game/level/Orange.h"
+#include "game/menus/GiveMeTheMusic.h"
+#include "game/menus/MakeNoise.h"
+
+namespace {
+
+using engine::GameObject;
+
+// Eight enemies of the roster in one wave around the hero.
+engine::Json EightEnemyDesign() {
+    const char* kinds[] = {"Hoodlum", "Punk", "Biker", "HoodieGirl", "KnifeGirl", "PunkGirl", "Bruiser", "Hoodlum"};
+    engine::Json still = engine::Json::array();
+    for (int i = 0; i < 8; ++i)
+        still.push_back({{"_enemy", std::string("Enemies/") + kinds[i]},
+                         {"_position", {-1.5f + 0.4f * static_cast<float>(i), 0.0f, (i % 2 ? -1.0f : 1.0f) * (2.0f + 0.6f * static_cast<float>(i))}}});
+    engine::Json wave = {{"_maxSpawnEnemyCount", 8}, {"stillEnemies", still}, {"waweEnemies", engine::Json::array()},
+                         {"bossEnemies", engine::Json::array()}, {"_endPoint", 40.0f}};
+    return {{"name", "BenchLevel"},
+            {"components", {{{"type", "LevelDesignScript"}, {"_level", 3}, {"_dropPercent", 30}, {"_dropCratefreqSecond", 2.0f},
+                             {"_down", 2.5f}, {"_up", -2.5f}, {"_startPoint", -40.0f}, {"_waves", {wave}}}}}};
+}
+
+void BuildBattle() {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->layer = engine::LayerMask::NameToLayer("Environment");
+    auto* box = ground->AddComponent<engine::BoxCollider>();
+    box->SetSize(glm::vec3(20.0f, 1.0f, 200.0f));
+    box->SetCenter(glm::vec3(0.0f, -0.5f, 0.0f));
+    GameObject* rig = GameObject::Create("CameraRig");
+    rig->AddComponent<game::CamFollow>();
+    rig->AddComponent<game::CamSlowMotionDelay>();
+    GameObject* shaker = GameObject::Create("Shaker");
+    shaker->transform().SetParent(&rig->transform(), false);
+    shaker->AddComponent<game::CamShake>();
+    GameObject* eye = GameObject::Create("Main Camera");
+    eye->transform().SetParent(&shaker->transform(), false);
+    eye->AddComponent<engine::Camera>();
+    GameObject::Create("PlayerSpawnPos");
+
+    engine::LoadContext ctx("bench level");
+    auto design = engine::Prefab::LoadAsset(EightEnemyDesign(), ctx);
+    engine::Instantiate(*design);
+    GameObject* director = GameObject::Create("GamePlayManager");
+    director->AddComponent<game::MakeNoise>();
+    director->AddComponent<game::GiveMeTheMusic>();
+    auto gm = std::make_unique<game::GamePlayManager>();
+    gm->_playerPrefab = {"Heroes/StreetBrawler", engine::Resources::Load<engine::Prefab>("Heroes/StreetBrawler")};
+    director->AddComponent(std::move(gm));
+
+    for (int i = 0; i < 6; ++i) {
+        const std::string name(game::Config::WeaponNames[static_cast<size_t>(i)]);
+        engine::Instantiate("GameWeapons/" + name, glm::vec3(-2.0f + 0.8f * static_cast<float>(i), 0.3f, -6.0f + 2.4f * static_cast<float>(i)));
+    }
+    const char* props[] = {"Props/Barrel", "Props/Box", "Props/Crate"};
+    for (int i = 0; i < 6; ++i)
+        engine::Instantiate(props[i % 3], glm::vec3(2.0f - 0.7f * static_cast<float>(i), 0.0f, -7.0f + 2.8f * static_cast<float>(i)));
+    // Pickups lying about (spawned oranges keep checking the bounds and the hero's distance).
+    for (int i = 0; i < 6; ++i) {
+        GameObject* o = GameObject::Create("Orange");
+        auto* orange = o->AddComponent<game::Orange>();
+        o->SetActive(false);
+        orange->_orangeCount = 1;
+        orange->Spawn(glm::vec3(0.0f, 0.3f, 9.0f + static_cast<float>(i)));
+    }
+}
+
+// Nobody falls during the measurement: the battle stays eight-against-one.
+void MakeEveryoneTough() {
+    for (auto* c : GameObject::FindObjectsOfType<game::CharacterControl>()) {
+        c->_maximumHealth = 1.0e7f;
+        c->_currentHealth = 1.0e7f;
+    }
+}
+
+void BM_HeadlessBattleFrame(benchmark::State& state) {
+    engine::Log::SetStderr(false);
+    engine::FrameLoop::Reset();
+    engine::Random::InitState(3);
+    game::GlobalVariables::Reset();
+    game::GlobalVariables::_level = 3;
+    game::GlobalVariables::maxMapLevel = 24;
+    game::Autopilot::Ensure();
+    BuildBattle();
+    MakeEveryoneTough();
+    engine::FrameLoop::RunFrames(60);
+    auto* gm = GameObject::FindObjectOfType<game::GamePlayManager>();
+    for (auto _ : state) {
+        engine::FrameLoop::RunFrames(1);
+        if ((state.iterations() & 255) == 0) MakeEveryoneTough();
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["enemies"] = gm ? static_cast<double>(gm->_activeEnemies.size()) : 0.0;
+    state.counters["weapons"] = gm ? static_cast<double>(gm->_allWeapons.size()) : 0.0;
+    engine::FrameLoop::Reset();
+}
+BENCHMARK(BM_HeadlessBattleFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+
+// The biggest level of the game from cold resources: the scene, its design and street, the
+// hero, every enemy of every wave and their orange pool.
+void BM_LoadLevel(benchmark::State& state) {
+    engine::Log::SetStderr(false);
+    const int map = static_cast<int>(state.range(0));
+    const int level = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::FrameLoop::Reset();
+        engine::Resources::ClearCache();
+        game::GlobalVariables::Reset();
+        game::GlobalVariables::_mapId = map;
+        game::GlobalVariables::_level = level;
+        game::GlobalVariables::maxMapLevel = game::Config::MapLevelsOfEachMap[static_cast<size_t>(map)];
+        state.ResumeTiming();
+        if (!engine::SceneManager::LoadSceneNow("Level")) {
+            state.SkipWithError("the Level scene did not load");
+            break;
+        }
+        engine::FrameLoop::RunFrames(1);  // Start: the first wave comes in
+    }
+    auto* gm = GameObject::FindObjectOfType<game::GamePlayManager>();
+    state.counters["enemies"] = gm ? static_cast<double>(gm->_allEnemieCount) : 0.0;
+    engine::FrameLoop::Reset();
+}
+BENCHMARK(BM_LoadLevel)->Args({0, 1})->Args({1, 24})->Args({5, 6})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
