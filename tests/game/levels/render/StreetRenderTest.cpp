@@ -61,7 +61,9 @@ TEST_F(StreetRender, ABattleFrameOnEveryStreetStaysInBudgetAndTheHeroReads) {
             Put(crowd[i], {-1.5f + static_cast<float>(i % 3) * 1.3f, 0.0f, zs[i]}, zs[i] > 0 ? 180.0f : 0.0f);
         const Pixels p = Render();
         ASSERT_EQ(p.width, kWidth);
-        EXPECT_LE(engine::Renderer::Get().Stats().drawCalls, 200) << "a battle frame's draw calls";
+        const int drawCalls = engine::Renderer::Get().Stats().drawCalls;
+        EXPECT_LE(drawCalls, 200) << "a battle frame's draw calls";
+        RecordProperty("drawCalls_Map" + std::to_string(map), drawCalls);
         // The hero's red jacket at chest height.
         const glm::ivec2 chest = ScreenOf({0.5f, 1.4f, 0.0f});
         const glm::vec3 c = Average(p, chest.x - 3, chest.y - 3, chest.x + 3, chest.y + 3);
