@@ -271,7 +271,7 @@ void RenderScene::Build(const Camera& camera, float aspect, bool flipY, int heig
         if (max.y < groundY - 0.05f) return;
         const float height = std::max(0.0f, min.y - groundY);
         const float strength = lighting.shadowStrength * std::clamp(1.0f - height / 2.5f, 0.15f, 1.0f);
-        const glm::vec2 r{std::max(0.3f, (max.x - min.x) * 0.8f), std::max(0.3f, (max.z - min.z) * 0.8f)};
+        const glm::vec2 r{std::max(0.18f, (max.x - min.x) * 0.8f), std::max(0.18f, (max.z - min.z) * 0.8f)};
         const glm::vec3 c{(min.x + max.x) * 0.5f, groundY + 0.015f, (min.z + max.z) * 0.5f};
         if (!frustum.Sees(c, std::max(r.x, r.y))) return;
         blobs.push_back({{c, strength}, r});

@@ -1,5 +1,6 @@
 #pragma once
 // Shared by the render tests: small scenes, and a real GL ES 3 window on a private Xvfb display.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,6 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,6 +161,23 @@ private:
     pid_t _pid = -1;
 };
 
+/// The GL driver (and the X libraries SDL loads) are unloaded when the last window closes; what
+/// they keep for the life of the process would then show in leak reports without a name to
+/// suppress it by. Pinning the loaded libraries keeps their names.
+inline void PinGlDriverLibraries() {
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> seen;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash);
+        // The driver, and the X libraries SDL loads at run time.
+        if (path.find(".so") != std::string::npos && seen.insert(path).second)
+            dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
 /// A test with a real window (shown on the private display) and the GL renderer current.
 class GlTest : public EngineTest {
 protected:
@@ -173,6 +193,8 @@ protected:
         o.vsync = false;
         o.highDpi = false;
         ASSERT_TRUE(engine::Window::Create(o)) << "no GL ES 3 window on the private display";
+        static const bool pinned = (PinGlDriverLibraries(), true);
+        (void)pinned;
         engine::Window::PumpEvents();
         engine::UiDrawList::Current().Clear();
     }
