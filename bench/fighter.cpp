@@ -18,6 +18,7 @@
 #include "game/fighters/PlayerControl.h"
 #include "game/fighters/Weapons.h"
 #include "game/level/GamePlayManager.h"
+#include "game/level/LevelDesignScript.h"
 
 namespace {
 
@@ -37,6 +38,8 @@ struct Street {
         auto* box = ground->AddComponent<engine::BoxCollider>();
         box->SetSize(glm::vec3(20.0f, 1.0f, 80.0f));
         box->SetCenter(glm::vec3(0.0f, -0.5f, 0.0f));
+        // A design without waves: the director builds no level of its own around the bench's fighters.
+        engine::GameObject::Create("LevelDesign")->AddComponent<LevelDesignScript>()->_level = 1;
         gm = engine::GameObject::Create("GamePlayManager")->AddComponent<GamePlayManager>();
         gm->_up = -3.0f;
         gm->_down = 3.0f;

@@ -26,6 +26,7 @@
 #include "game/level/CamSlowMotionDelay.h"
 #include "game/level/ColorEffectScript.h"
 #include "game/level/GamePlayManager.h"
+#include "game/level/LevelDesignScript.h"
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
 #include "game/menus/SoundMusicManager.h"
@@ -122,6 +123,9 @@ protected:
         vignette->_effectVignette = overlay;
         vignette->_powerUp.keys = {{0.0f, engine::Color::Red()}, {1.0f, engine::Color::Yellow()}};
         vignette->_specialBoss.keys = {{0.0f, engine::Color::Green()}, {1.0f, engine::Color::White()}};
+
+        // A street of its own, with no waves: the director builds no level around the test's fighters.
+        engine::GameObject::Create("LevelDesign")->AddComponent<LevelDesignScript>()->_level = 1;
 
         engine::GameObject* director = engine::GameObject::Create("GamePlayManager");
         noise = director->AddComponent<MakeNoise>();
