@@ -231,7 +231,7 @@ void RenderScene::Build(const Camera& camera, float aspect, bool flipY, int heig
                 Slot& slot = SlotFor(mr->shape, mr->texture, transparent ? BatchPass::Transparent : BatchPass::Opaque,
                                      mirrored, lod, material == 3.0f);
                 slot.items.push_back(inst);
-                if (transparent) slot.depth.push_back(glm::dot(centre - cameraPosition, camForward));
+                slot.depth.push_back(glm::dot(centre - cameraPosition, camForward));
                 // Flat shapes have no inside to show an outline from.
                 const bool solid = mr->shape != PrimitiveShape::Plane && mr->shape != PrimitiveShape::Quad;
                 if (material == 2.0f && solid) SlotFor(mr->shape, "", BatchPass::Outline, mirrored, lod).items.push_back(inst);
@@ -241,10 +241,18 @@ void RenderScene::Build(const Camera& camera, float aspect, bool flipY, int heig
 
     ResolveLighting(lighting, camera, light, settings);
 
-    // Batches in pass order; transparent instances back to front inside their batch.
+    // Batches in pass order. Opaque ones go nearest first, their instances front to back, so
+    // the depth test throws away hidden pixels before they are shaded; transparent instances go
+    // back to front inside their batch.
+    std::vector<Slot*> order;
+    for (Slot& s : _slots)
+        if (!s.items.empty()) order.push_back(&s);
+    auto nearest = [](const Slot* s) { return s->depth.empty() ? 0.0f : *std::min_element(s->depth.begin(), s->depth.end()); };
+    std::stable_sort(order.begin(), order.end(), [&](const Slot* a, const Slot* b) { return nearest(a) < nearest(b); });
     for (int pass = 0; pass < 3; ++pass)
-        for (Slot& s : _slots) {
-            if (std::get<2>(s.key) != pass || s.items.empty()) continue;
+        for (Slot* slot : order) {
+            Slot& s = *slot;
+            if (std::get<2>(s.key) != pass) continue;
             MeshBatch b;
             b.shape = static_cast<PrimitiveShape>(std::get<0>(s.key));
             b.texture = std::get<1>(s.key);
@@ -254,13 +262,16 @@ void RenderScene::Build(const Camera& camera, float aspect, bool flipY, int heig
             b.grey = std::get<5>(s.key);
             b.first = static_cast<uint32_t>(instances.size());
             b.count = static_cast<uint32_t>(s.items.size());
-            if (b.pass == BatchPass::Transparent) {
-                std::vector<size_t> order(s.items.size());
-                std::iota(order.begin(), order.end(), 0);
-                std::sort(order.begin(), order.end(), [&](size_t a, size_t c) { return s.depth[a] > s.depth[c]; });
-                for (size_t i : order) instances.push_back(s.items[i]);
-            } else {
+            if (b.pass == BatchPass::Outline || s.depth.size() != s.items.size()) {
                 instances.insert(instances.end(), s.items.begin(), s.items.end());
+            } else {
+                const bool backToFront = b.pass == BatchPass::Transparent;
+                std::vector<size_t> byDepth(s.items.size());
+                std::iota(byDepth.begin(), byDepth.end(), 0);
+                std::stable_sort(byDepth.begin(), byDepth.end(), [&](size_t a, size_t c) {
+                    return backToFront ? s.depth[a] > s.depth[c] : s.depth[a] < s.depth[c];
+                });
+                for (size_t i : byDepth) instances.push_back(s.items[i]);
             }
             batches.push_back(std::move(b));
         }
