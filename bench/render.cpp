@@ -89,7 +89,7 @@ void MakeStreet() {
     ProceduralTextures::Noise("Street/Plaster", {0.78f, 0.74f, 0.62f}, {0.7f, 0.62f, 0.5f});
 
     // Road towards the camera, pavement behind it where the fight happens, then kerb and walls.
-    Shape("Road", nullptr, PrimitiveShape::Box, {3.5f, -0.55f, 10}, {5, 1, 120}, Color::White(), "Street/Asphalt", {4, 96})->castShadow = false;
+    Shape("Road", nullptr, PrimitiveShape::Box, {6.0f, -0.55f, 10}, {10, 1, 120}, Color::White(), "Street/Asphalt", {8, 96})->castShadow = false;
     Shape("Pavement", nullptr, PrimitiveShape::Box, {-1.5f, -0.5f, 10}, {5, 1, 120}, Color::White(), "Street/Pavement", {5, 120})->castShadow = false;
     Shape("Kerb", nullptr, PrimitiveShape::Box, {1.05f, -0.45f, 10}, {0.3f, 1, 120}, {0.7f, 0.7f, 0.68f, 1})->castShadow = false;
     for (int i = 0; i < 8; ++i) {
