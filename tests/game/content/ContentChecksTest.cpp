@@ -150,7 +150,8 @@ std::vector<std::pair<std::string, std::string>> AnimatorNamesInFighterCode() {
     static const std::regex call(
         R"re(\b(SetAnimationState|SetAnimTrigger|SetAnimBool|SetAnimFloat|SetTrigger|ResetTrigger|SetBool|GetBool|SetFloat|GetFloat|SetClip|SetSlotClip|SetSlot)\s*\(\s*"([^"]+)")re");
     std::vector<std::pair<std::string, std::string>> out;
-    for (const char* folder : {"game/fighters", "game/level"}) {
+    // Only the fighters drive the fighter's state machine; the interface's animators have their own.
+    for (const char* folder : {"game/fighters"}) {
         fs::path dir = fs::path(kSourceDir) / folder;
         if (!fs::exists(dir)) continue;
         for (const auto& e : fs::directory_iterator(dir)) {
