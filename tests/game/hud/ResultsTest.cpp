@@ -2,6 +2,7 @@
 // rate prompt's rhythm, the one-shot scene buttons and the duel result.
 #include "HudFixture.h"
 #include "engine/ui/Text.h"
+#include "game/level/BattleHud.h"
 #include "game/level/GoNextTipsPlane.h"
 #include "game/level/RatePlane.h"
 #include "game/level/Settlement.h"
@@ -217,6 +218,32 @@ TEST_F(ResultsTest, DuelWonTwoToOneShowsBothSidesRewards) {
     ASSERT_TRUE(Press(WindowPath("Settlement", "OnlinePlane/RematchBtn")));
     EXPECT_TRUE(GlobalVariables::isNeedMatchingFromSettlement);
     EXPECT_EQ(hud->lastLoadingScenes, 0);
+}
+
+}  // namespace
+}  // namespace hud_test
+
+namespace hud_test {
+namespace {
+
+TEST_F(ResultsTest, DirectorReachesTheHudAndPushesTheResultsThroughItsInterfaces) {
+    Build();
+    ASSERT_TRUE(BattleHud::instance);
+    ASSERT_TRUE(BattleResults::instance);
+    BattleHud::instance->UpdateShowStar(2.5f);
+    EXPECT_FLOAT_EQ(hud->starList[2]->fillAmount(), 0.5f);
+    BattleHud::instance->UpdateCollectDiamondNum(17);
+    EXPECT_EQ(hud->collectDiamondTxt->text, "17");
+    hud->selfWinRoundNum = 2;
+    EXPECT_EQ(BattleHud::instance->selfWinRoundNum(), 2);
+    BattleResults::instance->PushAndShow(false, 5, 1, 1, false);
+    EXPECT_EQ(Stack().GetCurrentUIType(), UIType::Settlement);
+    ASSERT_TRUE(Settlement::instance);
+    EXPECT_TRUE(Settlement::instance->losePlane->activeSelf());
+    GameObject::Destroy(root);
+    Frames(1);
+    EXPECT_FALSE(BattleHud::instance) << "the HUD takes its registration with it";
+    EXPECT_FALSE(BattleResults::instance);
 }
 
 }  // namespace
