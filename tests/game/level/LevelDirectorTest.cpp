@@ -219,3 +219,33 @@ TEST_F(DirectorTest, VibrationFollowsTheSettingAndTheThrottle) {
 
 }  // namespace
 }  // namespace level_test
+
+namespace level_test {
+namespace {
+
+TEST_F(DirectorTest, HandedWeaponsFollowTheirChanceAndNeverASecondOne) {
+    Build("Reinforcements");
+    Frames(1);
+    struct Case {
+        int percent;
+        bool armed;
+    } cases[] = {{100, true}, {0, false}};
+    for (const Case& c : cases) {
+        for (const auto& r : W(0)._waveEnemies) {
+            CharacterControl* fighter = r->GetComponent<CharacterControl>();
+            fighter->_rightHandWeapon = 0;
+            fighter->_holdedWeaopons.clear();
+            design->_giveWeapons = {{1, c.percent}};
+            gm->GiveWeapon(r.get());
+            EXPECT_EQ(fighter->_rightHandWeapon != 0, c.armed) << "percent " << c.percent;
+            EXPECT_EQ(fighter->_holdedWeaopons.size(), c.armed ? 1u : 0u);
+            design->_giveWeapons = {{2, 100}};
+            gm->GiveWeapon(r.get());  // already armed (or not): a second draw never adds one to an armed hand
+            EXPECT_EQ(fighter->_holdedWeaopons.size(), 1u);
+            EXPECT_EQ(fighter->_rightHandWeapon, c.armed ? 1 : 2);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace level_test
