@@ -60,6 +60,11 @@ void GamePlayManager::Awake() {
     _gameOver = _levelCompleted = _bossInTheScene = _clampCharacterPositions = false;
     FindSceneParts();
     if (_colorEffectScript) {
+        // A scene file cannot point at another object, so a scene's overlay is the effect's own
+        // child carrying the pulsing tint.
+        if (!_colorEffectScript->_effectVignette)
+            if (auto* fx = _colorEffectScript->gameObject().GetComponentInChildren<ImageEffectt>(true))
+                _colorEffectScript->_effectVignette = &fx->gameObject();
         if (_colorEffectScript->_effectVignette) _colorEffectScript->_effectVignette->SetActive(false);
         _colorEffectScript->AwakeProc();
     }
