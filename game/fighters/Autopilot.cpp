@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "game/fighters/CharacterControl.h"
 #include "game/fighters/EnemyControl.h"
 #include "game/fighters/PlayerControl.h"
 #include "game/level/GamePlayManager.h"
+#include "game/online/MiddleWaitingNewLifePlane.h"
 
 namespace game {
 
@@ -47,6 +49,9 @@ void Autopilot::Hold(const char* key, bool down) { Input::SetKey(InputSource::Bo
 
 void Autopilot::Update() {
     ++_frame;
+    // Between rounds the screen offers a continue button; a player presses it.
+    const std::string offered = MiddleWaitingNewLifePlane::OfferedButtonPath();
+    if (!offered.empty()) engine::ui::EventSystem::Click(std::string_view(offered));
     PlayerControl* pc = engine::GameObject::FindObjectOfType<PlayerControl>();
     CharacterControl* hero = pc ? pc->GetComponent<CharacterControl>() : nullptr;
     if (!hero || hero->_state == AnimStates::DEATH) {

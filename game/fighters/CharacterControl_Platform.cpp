@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "game/fighters/CharacterControl.h"
+#include "game/level/GamePlane.h"
 #include "game/fighters/FighterPlatform.h"
 #include "game/fighters/PlayerControl.h"
 #include "game/level/CamFollow.h"
@@ -147,10 +148,26 @@ void CharacterControl::ColorEffect(bool on) const {
 // The battle HUD is its own piece of work; until it is in the scene these calls have nobody to
 // talk to, exactly as when a level runs without a HUD.
 
-void CharacterControl::PowerBarChange(float) const {}
-void CharacterControl::HudInfoText(const std::string&) const {}
-void CharacterControl::HudHitCounter() const {}
-void CharacterControl::HudShowPowerUp() const {}
-void CharacterControl::SetUIHealth() {}
+// The battle HUD, when there is one (tests and the Arena run without it).
+void CharacterControl::PowerBarChange(float amount) const {
+    if (auto* hud = GamePlane::instance.get()) hud->SetPowerUpBarValue(amount);
+}
+void CharacterControl::HudInfoText(const std::string& text) const {
+    if (auto* hud = GamePlane::instance.get()) hud->InfoTextEffect(text, _direction);
+}
+void CharacterControl::HudHitCounter() const {
+    if (auto* hud = GamePlane::instance.get()) hud->HitTextEffect(_direction);
+}
+void CharacterControl::HudShowPowerUp() const {
+    if (auto* hud = GamePlane::instance.get()) hud->ShowPowerUpUI();
+}
+void CharacterControl::SetUIHealth() {
+    GamePlane* hud = GamePlane::instance.get();
+    if (!hud) return;
+    if (IsPlayer())
+        hud->UpdatePlayerHealth(_maximumHealth, _currentHealth);
+    else if (IsEnemy())
+        hud->ChangeEnemyStatus(_maximumHealth, _currentHealth, _enemyControl->_name, &gameObject(), headSprite);
+}
 
 }  // namespace game
