@@ -6,6 +6,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/core/Random.h"
+#include "engine/render/ProceduralTextures.h"
 #include "engine/scene/Scene.h"
 #include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
@@ -92,6 +93,26 @@ void FillSoundPlayers(engine::Scene& scene) {
 
 }  // namespace
 
+void StoreDefaultVolumesOnFirstStart() {
+    // The menu does this each time it opens; a battle started straight from the command line
+    // must not be silent on a first start either.
+    if (DataFunctions::GetIntData(DataFunctions::KeyDefaultVolumesStored()) == 1) return;
+    DataFunctions::SaveDataFloat(DataFunctions::KeyMusicVolume(), 0.7f);
+    DataFunctions::SaveDataFloat(DataFunctions::KeySoundVolume(), 1.0f);
+    DataFunctions::SaveData(DataFunctions::KeyDefaultVolumesStored(), 1);
+}
+
+void RegisterSkinTextures() {
+    // Skin variants tint a kind's colours without changing its silhouette: near-white noise, each
+    // leaning a different way, multiplied over the template's flat colours.
+    using engine::Color;
+    namespace T = engine::ProceduralTextures;
+    T::Noise("Skins/Warm", Color(1.0f, 0.90f, 0.80f), Color(0.93f, 0.82f, 0.72f), 64, 6, 11);
+    T::Noise("Skins/Cool", Color(0.82f, 0.90f, 1.0f), Color(0.74f, 0.82f, 0.93f), 64, 6, 12);
+    T::Noise("Skins/Pale", Color(1.0f, 1.0f, 1.0f), Color(0.92f, 0.92f, 0.94f), 64, 6, 13);
+    T::Noise("Skins/Dusk", Color(0.80f, 0.74f, 0.86f), Color(0.70f, 0.64f, 0.76f), 64, 6, 14);
+}
+
 engine::GameHooks MakeGameHooks() {
     engine::GameHooks hooks;
     // Until the menus exist the game opens straight into a battle (map 0, level 1 by default).
@@ -109,6 +130,8 @@ engine::GameHooks MakeGameHooks() {
             std::fprintf(stderr, "rumble: %s\n", error.c_str());
             return false;
         }
+        StoreDefaultVolumesOnFirstStart();
+        RegisterSkinTextures();
         engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) { BuildArena(scene, arena); });
         engine::SceneManager::RegisterScene("Level", FillSoundPlayers);
         if (engine::CommandLine::Has("autoplay")) {

@@ -9,4 +9,7 @@ engine::GameHooks MakeGameHooks();
 /// First start: music 0.7 and sound 1.0, stored once (the menu applies the same rule).
 void StoreDefaultVolumesOnFirstStart();
 
+/// The skin-variant textures enemy kinds pick from ("Skins/Warm", "Skins/Cool", ...).
+void RegisterSkinTextures();
+
 }  // namespace game
