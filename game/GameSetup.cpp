@@ -16,6 +16,7 @@
 #include "game/fighters/PlayerControl.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
+#include "game/level/Settlement.h"
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
 
@@ -91,6 +92,18 @@ void FillSoundPlayers(engine::Scene& scene) {
     }
 }
 
+engine::Routine QuitOnceResultsShow(int code) {
+    for (int i = 0; i < 80; ++i) {  // at most 8 s of real time
+        Settlement* results = Settlement::instance.get();
+        if (results && results->returnMainBtn && results->returnMainBtn->gameObject().activeInHierarchy()) {
+            co_await engine::WaitRealtime(1.0f);
+            break;
+        }
+        co_await engine::WaitRealtime(0.1f);
+    }
+    engine::Application::Quit(code);
+}
+
 }  // namespace
 
 void StoreDefaultVolumesOnFirstStart() {
@@ -139,7 +152,10 @@ engine::GameHooks MakeGameHooks() {
             // A bot's battle ends the run once its result is out; a level that never started is a failure.
             GamePlayManager::onBattleEnd = [](bool) {
                 auto* gm = engine::GameObject::FindObjectOfType<GamePlayManager>();
-                engine::Application::Quit(gm && gm->_levelDesignScript && gm->_playerControl ? 0 : 1);
+                const int code = gm && gm->_levelDesignScript && gm->_playerControl ? 0 : 1;
+                // Stay until the results window shows its buttons (a screenshot can catch it), then end.
+                Autopilot* bot = Autopilot::Ensure();
+                bot->StartCoroutine(QuitOnceResultsShow(code));
             };
         }
         return true;

@@ -241,6 +241,8 @@ GameObject* Prefab::Build(const Node& node, Transform* parent, Scene* scene) {
     return obj;
 }
 
+void Prefab::ResolveReferences(const Node& node, GameObject* built) { ResolveRefs(node, built, built); }
+
 GameObject* Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation, Transform* parent) {
     GameObject* obj = Prefab::Build(prefab.root, parent, nullptr);
     ResolveRefs(prefab.root, obj, obj);

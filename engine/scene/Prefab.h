@@ -52,6 +52,8 @@ public:
 
     /// Builds the objects of `node` under `parent` (or as a root of `scene`), without lifecycle calls.
     static GameObject* Build(const Node& node, Transform* parent, Scene* scene);
+    /// Points the object-reference fields of a built tree at its own objects (paths from `built`).
+    static void ResolveReferences(const Node& node, GameObject* built);
 };
 
 /// Builds a prefab: the root gets the name suffix "(Clone)", the given world pose, and goes

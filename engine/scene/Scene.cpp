@@ -149,6 +149,8 @@ void SwitchTo(std::string_view name, const std::vector<Prefab::Node>& nodes) {
     s.active = std::make_unique<Scene>(std::string(name));
     std::vector<GameObject*> roots;
     for (const auto& node : nodes) roots.push_back(Prefab::Build(node, nullptr, s.active.get()));
+    // Object links in a scene file point into the same root's tree, as in a prefab.
+    for (size_t i = 0; i < roots.size(); ++i) Prefab::ResolveReferences(nodes[i], roots[i]);
     for (GameObject* r : roots) r->UpdateActiveInHierarchy(true);
     auto it = s.builders.find(name);
     if (it != s.builders.end() && it->second) it->second(*s.active);
