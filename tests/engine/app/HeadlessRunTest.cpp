@@ -36,9 +36,12 @@ protected:
 };
 
 TEST_F(HeadlessRunTest, SameSeedGivesIdenticalTraces) {
-    const std::string common = " --headless --frames 120 --seed 7 --data-dir " + (dir / "data").string();
-    ASSERT_EQ(Run(common + " --trace " + (dir / "a.jsonl").string()), 0) << ReadFile(dir / "out.txt");
-    ASSERT_EQ(Run(common + " --trace " + (dir / "b.jsonl").string()), 0) << ReadFile(dir / "out.txt");
+    // Each run starts from its own fresh data folder, as two first starts on two phones would.
+    const std::string common = " --headless --frames 120 --seed 7";
+    ASSERT_EQ(Run(common + " --data-dir " + (dir / "data-a").string() + " --trace " + (dir / "a.jsonl").string()), 0)
+        << ReadFile(dir / "out.txt");
+    ASSERT_EQ(Run(common + " --data-dir " + (dir / "data-b").string() + " --trace " + (dir / "b.jsonl").string()), 0)
+        << ReadFile(dir / "out.txt");
     const std::string a = ReadFile(dir / "a.jsonl");
     EXPECT_FALSE(a.empty());
     EXPECT_EQ(a, ReadFile(dir / "b.jsonl"));
