@@ -19,6 +19,7 @@
 #include "game/level/Settlement.h"
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
+#include "game/menus/SoundCues.h"
 
 namespace game {
 
@@ -74,21 +75,8 @@ bool ReadLevelFlags(std::string& error) {
 // The battle's sound players: every effect and music cue of the sound set, by cue name.
 void FillSoundPlayers(engine::Scene& scene) {
     for (const auto& object : scene.objects()) {
-        if (auto* noise = object->GetComponent<MakeNoise>(); noise && noise->AudioList.empty())
-            for (const std::string& name : engine::AudioLibrary::EffectNames()) {
-                AudioClips cue;
-                cue.name = name;
-                cue.clip = {engine::AudioLibrary::Get(name)};
-                noise->AudioList.push_back(cue);
-            }
-        if (auto* music = object->GetComponent<GiveMeTheMusic>(); music && music->AudioList.empty())
-            for (const std::string& name : engine::AudioLibrary::MusicNames()) {
-                AudioClips cue;
-                cue.name = name;
-                cue.loop = true;
-                cue.clip = {engine::AudioLibrary::Music(name)};
-                music->AudioList.push_back(cue);
-            }
+        if (auto* noise = object->GetComponent<MakeNoise>(); noise && noise->AudioList.empty()) AddEveryEffectCue(*noise);
+        if (auto* music = object->GetComponent<GiveMeTheMusic>(); music && music->AudioList.empty()) AddEveryMusicCue(*music);
     }
 }
 

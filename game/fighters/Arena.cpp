@@ -24,6 +24,7 @@
 #include "game/level/GamePlayManager.h"
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
+#include "game/menus/SoundCues.h"
 #include "game/menus/SoundMusicManager.h"
 
 namespace game {
@@ -67,21 +68,9 @@ int WeaponId(const std::string& name) {
 }
 
 GiveMeTheMusic* AddSoundPlayers(GameObject* director) {
-    auto* noise = director->AddComponent<MakeNoise>();
-    for (const std::string& name : engine::AudioLibrary::EffectNames()) {
-        AudioClips cue;
-        cue.name = name;
-        cue.clip = {engine::AudioLibrary::Get(name)};
-        noise->AudioList.push_back(cue);
-    }
+    AddEveryEffectCue(*director->AddComponent<MakeNoise>());
     auto* music = director->AddComponent<GiveMeTheMusic>();
-    for (const std::string& name : engine::AudioLibrary::MusicNames()) {
-        AudioClips cue;
-        cue.name = name;
-        cue.loop = true;
-        cue.clip = {engine::AudioLibrary::Music(name)};
-        music->AudioList.push_back(cue);
-    }
+    AddEveryMusicCue(*music);
     return music;
 }
 

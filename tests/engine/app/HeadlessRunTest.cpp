@@ -1,50 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
-#include "engine/SourcePaths.h"
+#include "support/GameRun.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 class HeadlessRunTest : public ::testing::Test {
 protected:
-    fs::path dir;
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("rumble-headless-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    int Run(const std::string& args) {
-        const std::string cmd = std::string(engine::kBinaryDir) + "/bin/rumble " + args + " >" +
-                                (dir / "out.txt").string() + " 2>&1";
-        int rc = std::system(cmd.c_str());
-        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    }
+    game_run::RunFolder run{"headless"};
+    int Run(const std::string& args) { return run.Run(args); }
 };
 
 TEST_F(HeadlessRunTest, SameSeedGivesIdenticalTraces) {
     // Each run starts from its own fresh data folder, as two first starts on two phones would.
-    const std::string common = " --headless --frames 120 --seed 7";
-    ASSERT_EQ(Run(common + " --data-dir " + (dir / "data-a").string() + " --trace " + (dir / "a.jsonl").string()), 0)
-        << ReadFile(dir / "out.txt");
-    ASSERT_EQ(Run(common + " --data-dir " + (dir / "data-b").string() + " --trace " + (dir / "b.jsonl").string()), 0)
-        << ReadFile(dir / "out.txt");
-    const std::string a = ReadFile(dir / "a.jsonl");
+    const std::string args = "--headless --frames 120 --seed 7";
+    ASSERT_EQ(run.RunTraced(args, "a"), 0) << run.Output();
+    ASSERT_EQ(run.RunTraced(args, "b"), 0) << run.Output();
+    const std::string a = run.Trace("a");
     EXPECT_FALSE(a.empty());
-    EXPECT_EQ(a, ReadFile(dir / "b.jsonl"));
+    EXPECT_EQ(a, run.Trace("b"));
     // Every line carries the frame, the game time and the event name first.
     std::istringstream lines(a);
     std::string line;

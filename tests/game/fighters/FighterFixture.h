@@ -29,6 +29,7 @@
 #include "game/level/LevelDesignScript.h"
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
+#include "game/menus/SoundCues.h"
 #include "game/menus/SoundMusicManager.h"
 #include "support/EngineTest.h"
 
@@ -129,20 +130,9 @@ protected:
 
         engine::GameObject* director = engine::GameObject::Create("GamePlayManager");
         noise = director->AddComponent<MakeNoise>();
-        for (const std::string& name : engine::AudioLibrary::EffectNames()) {
-            AudioClips cue;
-            cue.name = name;
-            cue.clip = {engine::AudioLibrary::Get(name)};
-            noise->AudioList.push_back(cue);
-        }
+        AddEveryEffectCue(*noise);
         music = director->AddComponent<GiveMeTheMusic>();
-        for (const std::string& name : engine::AudioLibrary::MusicNames()) {
-            AudioClips cue;
-            cue.name = name;
-            cue.loop = true;
-            cue.clip = {engine::AudioLibrary::Music(name)};
-            music->AudioList.push_back(cue);
-        }
+        AddEveryMusicCue(*music);
         gm = director->AddComponent<GamePlayManager>();
         gm->_up = -3.0f;
         gm->_down = 3.0f;

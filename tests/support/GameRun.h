@@ -1,0 +1,56 @@
+#pragma once
+// Runs the built game program from a test: headless command lines, their output and traces.
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include "engine/SourcePaths.h"
+
+namespace game_run {
+
+namespace fs = std::filesystem;
+
+inline std::string Slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+/// A scratch folder for one test's runs, removed with the object.
+class RunFolder {
+public:
+    explicit RunFolder(const std::string& tag)
+        : _dir(fs::temp_directory_path() / ("rumble-" + tag + "-" + std::to_string(::getpid()))) {
+        fs::create_directories(_dir);
+    }
+    ~RunFolder() {
+        std::error_code ec;
+        fs::remove_all(_dir, ec);
+    }
+    const fs::path& dir() const { return _dir; }
+    fs::path operator/(const std::string& name) const { return _dir / name; }
+
+    /// Runs `rumble ARGS` with stdout and stderr in out.txt; returns the exit code (-1 if killed).
+    int Run(const std::string& args) const {
+        const std::string cmd = std::string(engine::kBinaryDir) + "/bin/rumble " + args + " >" + (_dir / "out.txt").string() + " 2>&1";
+        const int rc = std::system(cmd.c_str());
+        return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+    }
+    /// Runs `rumble ARGS` in a fresh data folder of its own, tracing to NAME.jsonl; returns the exit code.
+    int RunTraced(const std::string& args, const std::string& name) const {
+        return Run(args + " --data-dir " + (_dir / (name + "-data")).string() + " --trace " + (_dir / (name + ".jsonl")).string());
+    }
+    std::string Trace(const std::string& name) const { return Slurp(_dir / (name + ".jsonl")); }
+    std::string Output() const { return Slurp(_dir / "out.txt"); }
+
+private:
+    fs::path _dir;
+};
+
+}  // namespace game_run
