@@ -32,6 +32,7 @@ void BreakableObj::Reflect(engine::FieldList<BreakableObj>& f) {
     f.Add("_lifted", &B::_lifted).Add("_throwed", &B::_throwed).Add("_throwedCheck", &B::_throwedCheck);
     f.Add("_throwDirection", &B::_throwDirection).Add("_orangeCount", &B::_orangeCount);
     f.Add("_bananaHealthPercent", &B::_bananaHealthPercent).Add("_spawnChance", &B::_spawnChance);
+    f.Add("_spawnWeapons", &B::_spawnWeapons);
     f.Add("EnvironmentLayer", &B::EnvironmentLayer);
 }
 

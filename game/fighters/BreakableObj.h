@@ -40,6 +40,7 @@ public:
     int _orangeCount = 0;
     float _bananaHealthPercent = 0.0f;
     float _spawnChance = 100.0f;
+    std::vector<int> _spawnWeapons;  ///< weapon ids a falling crate was handed by the level design
     int EnvironmentLayer = 0;
 
     /// Name of the fighter that threw it last, for the damage trace of its victims.

@@ -194,6 +194,7 @@ void GamePlayManager::DropCrate() {
     crate->_throwAttack._poweredAttack = true;
     crate->_throwAttack._knockDown = false;
     crate->_currentDamage = _levelDesignScript->_dropCreateDamage;
+    crate->_spawnWeapons = _levelDesignScript->_dropCrate._weapons;
     crate->_thrower = "Crate";
     engine::LayerMask mask;
     mask.value = engine::LayerMask::GetMask({"Player", "DestroyableObject", "Enemy"});

@@ -28,6 +28,12 @@ struct GiveWeapon {
     }
 };
 
+/// Weapons a falling crate is handed (kept on the crate as its spawn list).
+struct DropCrate {
+    std::vector<int> _weapons;
+    static void Reflect(engine::FieldList<DropCrate>& f) { f.Add("_weapons", &DropCrate::_weapons); }
+};
+
 struct Wave {
     int _maxSpawnEnemyCount = 0;
     std::vector<StillEnemy> stillEnemies;
@@ -50,6 +56,7 @@ public:
     int _dropPercent = 0;
     float _dropCratefreqSecond = 1.0f;
     float _dropCreateDamage = 6.0f;
+    DropCrate _dropCrate;
     float _down = 0.0f;
     float _up = 0.0f;
     float _startPoint = 0.0f;

@@ -163,9 +163,14 @@ TEST_F(DirectorTest, TwoFreeRevivalsThenDefeatTwoAndAHalfSecondsLater) {
 TEST_F(DirectorTest, CratesKeepTheirRateAfterRevivals) {
     Build("Crates");
     Frames(1);
+    // Every falling crate also carries the design's crate weapon list.
     auto crates = [] {
         int n = 0;
-        for (auto* o : engine::GameObject::FindObjectsOfType<BreakableObj>(true)) n += o->name().rfind("Crate", 0) == 0;
+        for (auto* o : engine::GameObject::FindObjectsOfType<BreakableObj>(true)) {
+            if (o->name().rfind("Crate", 0) != 0) continue;
+            ++n;
+            EXPECT_EQ(o->_spawnWeapons, (std::vector<int>{3, 7}));
+        }
         return n;
     };
     Frames(30);
