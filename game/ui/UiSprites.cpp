@@ -1,0 +1,474 @@
+#include "game/ui/UiSprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace game {
+
+RUMBLE_REGISTER_COMPONENT(UiSpriteArt);
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// Straight (not premultiplied) colour while drawing; sprites are stored the same way.
+struct Col {
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+};
+
+constexpr Col Hex(uint32_t rgb, float a = 1.0f) {
+    return {static_cast<float>((rgb >> 16) & 255u) / 255.0f, static_cast<float>((rgb >> 8) & 255u) / 255.0f,
+            static_cast<float>(rgb & 255u) / 255.0f, a};
+}
+constexpr Col Grey(float v, float a = 1.0f) { return {v, v, v, a}; }
+
+Col Mix(const Col& a, const Col& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+Col Shade(Col c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+// `top` laid over `under`.
+Col Over(const Col& under, const Col& top) {
+    const float a = top.a + under.a * (1.0f - top.a);
+    if (a <= 0.0f) return {};
+    const float ku = under.a * (1.0f - top.a) / a, kt = top.a / a;
+    return {top.r * kt + under.r * ku, top.g * kt + under.g * ku, top.b * kt + under.b * ku, a};
+}
+
+// Antialiased coverage of a shape at signed distance d (pixels, negative inside).
+float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+float Smooth(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+// Three colours down a gradient: a at t = 0, b at t = 0.5, c at t = 1.
+Col Ramp(const Col& a, const Col& b, const Col& c, float t) {
+    return t < 0.5f ? Mix(a, b, std::max(t, 0.0f) * 2.0f) : Mix(b, c, std::min(t - 0.5f, 0.5f) * 2.0f);
+}
+
+// Signed distances, pixels.
+float RoundRect(float px, float py, float cx, float cy, float hw, float hh, float radius) {
+    const float qx = std::abs(px - cx) - hw + radius, qy = std::abs(py - cy) - hh + radius;
+    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+float Circle(float px, float py, float cx, float cy, float radius) { return std::hypot(px - cx, py - cy) - radius; }
+float Segment(float px, float py, float ax, float ay, float bx, float by) {
+    const float ex = bx - ax, ey = by - ay, wx = px - ax, wy = py - ay;
+    const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+    return std::hypot(wx - ex * h, wy - ey * h);
+}
+
+struct Pt {
+    float x, y;
+};
+
+// Any simple polygon: distance to the nearest edge, negative inside (crossing count).
+float Polygon(const Pt* v, int n, float px, float py) {
+    float d = (px - v[0].x) * (px - v[0].x) + (py - v[0].y) * (py - v[0].y);
+    float s = 1.0f;
+    for (int i = 0, j = n - 1; i < n; j = i, ++i) {
+        const float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y, wx = px - v[i].x, wy = py - v[i].y;
+        const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+        const float bx = wx - ex * h, by = wy - ey * h;
+        d = std::min(d, bx * bx + by * by);
+        const bool c1 = py >= v[i].y, c2 = py < v[j].y, c3 = ex * wy > ey * wx;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+    }
+    return s * std::sqrt(d);
+}
+
+// Five-pointed star around the origin, one point straight up (y up), outer radius r, inner
+// vertices at r * inner. Folds the plane into one half-arm and measures to its edge.
+float Star5(float x, float y, float r, float inner) {
+    const float k1x = 0.809016994f, k1y = -0.587785252f;
+    const float k2x = -k1x, k2y = k1y;
+    x = std::abs(x);
+    float t = 2.0f * std::max(k1x * x + k1y * y, 0.0f);
+    x -= t * k1x;
+    y -= t * k1y;
+    t = 2.0f * std::max(k2x * x + k2y * y, 0.0f);
+    x -= t * k2x;
+    y -= t * k2y;
+    x = std::abs(x);
+    y -= r;
+    const float bax = inner * -k1y, bay = inner * k1x - 1.0f;
+    const float h = std::clamp((x * bax + y * bay) / (bax * bax + bay * bay), 0.0f, r);
+    const float dx = x - bax * h, dy = y - bay * h;
+    const float side = y * bax - x * bay;
+    return std::hypot(dx, dy) * (side < 0.0f ? -1.0f : 1.0f);
+}
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Stores the pixels under `name`. Fully transparent pixels take the colour of their most opaque
+// neighbour, so linear filtering does not pull a dark fringe in from around a shape.
+void Store(const char* name, int w, int h, const std::vector<Col>& px) {
+    auto img = engine::ImageLibrary::Get(name);
+    img->width = w;
+    img->height = h;
+    img->rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    img->filterLinear = true;
+    img->repeat = false;
+    img->gpuOnly = false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            Col c = px[static_cast<size_t>(y) * w + x];
+            if (ToByte(c.a) == 0) {
+                float best = 0.0f;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                        const Col& n = px[static_cast<size_t>(ny) * w + nx];
+                        if (n.a > best) {
+                            best = n.a;
+                            c = {n.r, n.g, n.b, 0.0f};
+                        }
+                    }
+                c.a = 0.0f;
+            }
+            uint8_t* p = &img->rgba[(static_cast<size_t>(y) * w + x) * 4];
+            p[0] = ToByte(c.r);
+            p[1] = ToByte(c.g);
+            p[2] = ToByte(c.b);
+            p[3] = ToByte(c.a);
+        }
+    ++img->version;
+}
+
+// Runs `shade(x, y)` at every pixel centre (pixels, y down) and stores the result.
+template <class ShadeFn>
+void Paint(const char* name, int w, int h, ShadeFn&& shade) {
+    std::vector<Col> px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = shade(x + 0.5f, y + 0.5f);
+    Store(name, w, h, px);
+}
+
+// A shape filled with `fill` inside a `line`-pixel outline of `edge`, at distance d.
+Col Outlined(float d, float line, const Col& edge, const Col& fill) {
+    Col c = Mix(edge, fill, Cover(d + line));
+    c.a *= Cover(d);
+    return c;
+}
+
+// ---- stars -------------------------------------------------------------------------------
+
+// How bright a bevelled arm face is: faces turned towards a light at the upper left are lit.
+float FacetLight(float faceAngle) {
+    const float light = -40.0f * kPi / 180.0f;
+    return std::clamp(0.91f + 0.12f * std::cos(faceAngle - light), 0.0f, 1.0f);
+}
+
+// The bevel of a star at (x, y) from its centre (y up): each arm is two flat faces meeting along
+// its ridge, blended over a pixel where faces meet so the creases are antialiased.
+float StarBevel(float x, float y) {
+    const float arm = 2.0f * kPi / 5.0f;
+    const float rho = std::hypot(x, y);
+    const float u = std::atan2(x, y) / arm;  // 0 at the top point, growing clockwise
+    const float k = std::round(u);
+    const float f = u - k;  // -0.5 .. 0.5 across the arm
+    const float side = f < 0.0f ? -1.0f : 1.0f;
+    const float here = FacetLight((k + 0.25f * side) * arm);
+    const float toRidge = rho * std::sin(std::abs(f) * arm);
+    const float toValley = rho * std::sin((0.5f - std::abs(f)) * arm);
+    const bool ridge = toRidge < toValley;
+    const float there = FacetLight((k + (ridge ? -0.25f : 0.75f) * side) * arm);
+    return there + (here - there) * std::clamp(0.5f + (ridge ? toRidge : toValley), 0.0f, 1.0f);
+}
+
+struct StarShape {
+    float size, r, cx, cy, line, rim;
+    explicit StarShape(int s)
+        : size(static_cast<float>(s)),
+          r(0.47f * size),
+          cx(0.5f * size),
+          cy(0.5f * size + 0.0955f * r),  // the bottom points sit at 0.81 r: centre the box
+          line(std::max(1.2f, 0.03f * size)),
+          rim(0.05f * size) {}
+    // Chunky, slightly rounded points, as stars read at phone size.
+    float Distance(float x, float y) const {
+        const float round = 0.05f * size;
+        return Star5(x, y, r - round, 0.5f) - round;
+    }
+};
+
+void DrawStar(const char* name, int size) {
+    const StarShape s(size);
+    const Col outline = Hex(0x5a2a00), rim = Hex(0xd06a00);
+    const Col top = Hex(0xfff3a6), mid = Hex(0xffc61f), bottom = Hex(0xf39200);
+    Paint(name, size, size, [&](float px, float py) {
+        const float x = px - s.cx, y = s.cy - py;
+        const float d = s.Distance(x, y);
+        if (d > 1.0f) return Col{};
+        const float t = (py - (s.cy - s.r)) / (1.81f * s.r);
+        const Col body = Shade(Ramp(top, mid, bottom, t), StarBevel(x, y));
+        Col c = Mix(outline, rim, Cover(d + s.line));
+        c = Mix(c, body, Cover(d + s.line + s.rim));
+        c.a = Cover(d);
+        // A soft glint on the upper arm's lit face.
+        const float gx = (x + 0.045f * s.size) / (0.035f * s.size), gy = (y - 0.2f * s.size) / (0.09f * s.size);
+        const float glint = 1.0f - Smooth(0.55f, 1.0f, std::hypot(gx, gy));
+        return Over(c, Grey(1.0f, 0.85f * glint * Cover(d + s.line + s.rim)));
+    });
+}
+
+void DrawStarSlot(const char* name, int size) {
+    const StarShape s(size);
+    Paint(name, size, size, [&](float px, float py) {
+        const float d = s.Distance(px - s.cx, s.cy - py);
+        if (d > 1.0f) return Col{};
+        // A dark hollow with a dim gold lip, where an earned star will sit.
+        Col c = Mix(Hex(0x000000, 0.7f), Hex(0x8a6a22, 0.85f), Cover(d + s.line));
+        c = Mix(c, Hex(0x0c0a06, 0.55f), Cover(d + s.line + 0.6f * s.rim));
+        c.a *= Cover(d);
+        return c;
+    });
+}
+
+// ---- the diamond ---------------------------------------------------------------------------
+
+void DrawDiamond(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    auto P = [S](float x, float y) { return Pt{x * S, y * S}; };
+    // Table corners, girdle points and the tip, as fractions of the sprite.
+    const Pt tl = P(0.28f, 0.15f), tr = P(0.72f, 0.15f);
+    const Pt gl = P(0.05f, 0.39f), g1 = P(0.36f, 0.39f), g2 = P(0.64f, 0.39f), gr = P(0.95f, 0.39f);
+    const Pt tip = P(0.5f, 0.93f);
+    const Pt outlinePoly[5] = {tl, tr, gr, tip, gl};
+    struct Facet {
+        Pt v[4];
+        int n;
+        Col col;
+    };
+    const Facet facets[6] = {
+        {{gl, tl, g1, g1}, 3, Hex(0xb9e8ff)},   // crown, left
+        {{tl, tr, g2, g1}, 4, Hex(0xf0fbff)},   // table
+        {{g2, tr, gr, gr}, 3, Hex(0x86ccff)},   // crown, right
+        {{gl, g1, tip, tip}, 3, Hex(0x62b6ff)}, // pavilion, left
+        {{g1, g2, tip, tip}, 3, Hex(0xa6dcff)}, // pavilion, middle
+        {{g2, gr, tip, tip}, 3, Hex(0x2f86e8)}, // pavilion, right
+    };
+    const Pt edges[][2] = {{tl, g1}, {tr, g2}, {gl, gr}, {g1, tip}, {g2, tip}};
+    const float line = std::max(1.3f, 0.035f * S);
+    Paint(name, size, size, [&](float px, float py) {
+        const float d = Polygon(outlinePoly, 5, px, py);
+        Col c;
+        if (d <= 1.0f) {
+            Col inside = facets[5].col;
+            for (const Facet& f : facets)
+                if (Polygon(f.v, f.n, px, py) <= 0.0f) {
+                    inside = f.col;
+                    break;
+                }
+            float crease = 1e9f;
+            for (const auto& e : edges) crease = std::min(crease, Segment(px, py, e[0].x, e[0].y, e[1].x, e[1].y));
+            inside = Mix(inside, Hex(0xffffff), 0.6f * Cover(crease - 0.45f));
+            c = Outlined(d, line, Hex(0x0f3a7a), inside);
+        }
+        // A four-pointed sparkle off the upper right corner.
+        const float sx = std::abs(px - 0.8f * S) / (0.17f * S), sy = std::abs(py - 0.17f * S) / (0.17f * S);
+        const float spark = std::sqrt(sx) + std::sqrt(sy);
+        return Over(c, Grey(1.0f, 1.0f - Smooth(0.55f, 1.0f, spark)));
+    });
+}
+
+// ---- panels, buttons, bars -----------------------------------------------------------------
+
+// Dark translucent window panel with a soft light border; for nine-slicing (borders 32).
+void DrawPanel(const char* name, int size) {
+    const float S = static_cast<float>(size), h = 0.5f * S;
+    Paint(name, size, size, [&](float px, float py) {
+        const float d = RoundRect(px, py, h, h, h - 0.5f, h - 0.5f, 0.25f * S);
+        const float t = py / S;
+        const Col border = Mix(Hex(0x6b7c9c, 0.95f), Hex(0x2c3649, 0.95f), t);
+        const Col fill = Mix(Hex(0x232d3f, 0.92f), Hex(0x10151f, 0.92f), t);
+        Col c = Mix(Hex(0x03050a, 0.8f), border, Cover(d + 1.5f));
+        c = Mix(c, fill, Cover(d + 4.5f));
+        c.a *= Cover(d);
+        return c;
+    });
+}
+
+// A pressable rounded button, white so the image colour tints it, times `tint`: a lit top half,
+// a shaded bottom half and a darker lip underneath. Corners for nine-slicing (borders 36).
+Col ButtonShade(float d, float dBody, float t, const Col& tint) {
+    const float body = t < 0.46f ? 1.0f - 0.07f * t / 0.46f : 0.86f - 0.08f * (t - 0.46f) / 0.54f;
+    Col c = Mix(Grey(0.3f), Grey(0.58f), Cover(d + 1.5f));  // outline, then the lip
+    c = Mix(c, Grey(body), Cover(dBody + 1.0f));
+    c.a = Cover(d);
+    return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+}
+
+void DrawButton(const char* name, int size, const Col& tint) {
+    const float S = static_cast<float>(size), h = 0.5f * S, lip = 0.075f * S, radius = 0.3f * S;
+    Paint(name, size, size, [&](float px, float py) {
+        const float d = RoundRect(px, py, h, h, h - 0.5f, h - 0.5f, radius);
+        const float dBody = RoundRect(px, py, h, h - 0.5f * lip, h - 0.5f, h - 0.5f - 0.5f * lip, radius);
+        return ButtonShade(d, dBody, py / (S - lip), tint);
+    });
+}
+
+void DrawRoundButton(const char* name, int size) {
+    const float S = static_cast<float>(size), h = 0.5f * S, lip = 0.07f * S;
+    Paint(name, size, size, [&](float px, float py) {
+        const float d = Circle(px, py, h, h, h - 0.5f);
+        const float dBody = Circle(px, py, h, h - 0.5f * lip, h - 0.5f - 0.5f * lip);
+        return ButtonShade(d, dBody, py / (S - lip), Grey(1.0f));
+    });
+}
+
+// Two white bars with a soft shadow, for the round pause button.
+void DrawPause(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    auto bars = [S](float px, float py) {
+        return std::min(RoundRect(px, py, 0.35f * S, 0.5f * S, 0.1f * S, 0.3f * S, 0.05f * S),
+                        RoundRect(px, py, 0.65f * S, 0.5f * S, 0.1f * S, 0.3f * S, 0.05f * S));
+    };
+    const float drop = 0.04f * S;
+    Paint(name, size, size, [&](float px, float py) {
+        const Col shadow = Grey(0.0f, 0.45f * Cover(bars(px, py - drop) - 1.0f));
+        return Over(shadow, Grey(1.0f, Cover(bars(px, py))));
+    });
+}
+
+// The recessed trough of a bar (white, tinted by the image colour); nine-slice borders 12.
+void DrawBarBack(const char* name, int w, int h) {
+    const float W = static_cast<float>(w), H = static_cast<float>(h);
+    Paint(name, w, h, [&](float px, float py) {
+        const float d = RoundRect(px, py, 0.5f * W, 0.5f * H, 0.5f * W - 0.5f, 0.5f * H - 0.5f, 10.0f);
+        const float inner = 0.62f + 0.38f * Smooth(0.1f, 0.6f, py / H);  // shadowed under the top lip
+        return Outlined(d, 1.5f, Grey(0.08f), Grey(inner));
+    });
+}
+
+// A glossy fill running along x (uniform across, so any stretch keeps it): a bright upper half,
+// a darker lower half and a shaded bottom edge.
+void DrawBarFill(const char* name, int w, int h) {
+    const float H = static_cast<float>(h);
+    Paint(name, w, h, [&](float, float py) {
+        const float t = py / H;
+        const float upper = 1.0f - 0.06f * t, lower = 0.84f - 0.12f * (t - 0.5f);
+        float v = upper + (lower - upper) * Smooth(0.47f, 0.53f, t);
+        if (py > H - 2.0f) v *= 0.75f;
+        return Grey(v);
+    });
+}
+
+// A round knob lit from the upper left (slider handles, the level progress marker).
+void DrawKnob(const char* name, int size) {
+    const float S = static_cast<float>(size), h = 0.5f * S;
+    Paint(name, size, size, [&](float px, float py) {
+        const float d = Circle(px, py, h, h, h - 0.5f);
+        const float light = std::hypot(px - 0.36f * S, py - 0.32f * S) / S;
+        return Outlined(d, std::max(1.5f, 0.06f * S), Grey(0.25f), Grey(1.0f - 0.45f * Smooth(0.0f, 0.75f, light)));
+    });
+}
+
+// A soft round glow, white fading out to the edge.
+void DrawGlow(const char* name, int size) {
+    const float S = static_cast<float>(size), h = 0.5f * S;
+    Paint(name, size, size, [&](float px, float py) {
+        const float r = std::min(std::hypot(px - h, py - h) / h, 1.0f);
+        return Grey(1.0f, (1.0f - r) * (1.0f - r));
+    });
+}
+
+// A title ribbon: a rounded band with notched tails folded behind its ends (white, tinted by
+// the image colour). Nine-slice borders 64 left and right.
+void DrawRibbon(const char* name, int w, int h) {
+    const float W = static_cast<float>(w), H = static_cast<float>(h);
+    const float tailTop = 0.27f * H, tailBottom = 0.93f * H, tailIn = 0.21f * W, notch = 0.075f * W;
+    const float mid = 0.5f * (tailTop + tailBottom);
+    const Pt left[5] = {{0.5f, tailTop}, {tailIn, tailTop}, {tailIn, tailBottom}, {0.5f, tailBottom}, {notch, mid}};
+    const Pt right[5] = {{W - 0.5f, tailTop}, {W - notch, mid}, {W - 0.5f, tailBottom}, {W - tailIn, tailBottom},
+                         {W - tailIn, tailTop}};
+    const float bodyTop = 0.08f * H, bodyBottom = 0.78f * H, bodyIn = 0.145f * W;
+    const Pt foldL[3] = {{bodyIn, bodyBottom - 1.0f}, {tailIn, bodyBottom - 1.0f}, {tailIn, tailBottom}};
+    const Pt foldR[3] = {{W - tailIn, bodyBottom - 1.0f}, {W - bodyIn, bodyBottom - 1.0f}, {W - tailIn, tailBottom}};
+    Paint(name, w, h, [&](float px, float py) {
+        const float dTail = std::min(Polygon(left, 5, px, py), Polygon(right, 5, px, py));
+        Col c = Outlined(dTail, 1.5f, Grey(0.25f), Grey(0.66f));
+        const float dFold = std::min(Polygon(foldL, 3, px, py), Polygon(foldR, 3, px, py));
+        c = Over(c, Outlined(dFold, 1.0f, Grey(0.25f), Grey(0.42f)));
+        const float dBody = RoundRect(px, py, 0.5f * W, 0.5f * (bodyTop + bodyBottom), 0.5f * W - bodyIn,
+                                      0.5f * (bodyBottom - bodyTop), 0.1f * H);
+        const float t = (py - bodyTop) / (bodyBottom - bodyTop);
+        return Over(c, Outlined(dBody, 2.0f, Grey(0.28f), Grey(t < 0.5f ? 1.0f - 0.05f * t : 0.88f - 0.1f * t)));
+    });
+}
+
+// Bold rounded seven-segment digits, gold with a dark outline (the revival countdown).
+void DrawDigit(const char* name, int digit, int w, int h) {
+    // Segments a..g as bits: top, upper right, lower right, bottom, lower left, upper left, middle.
+    static constexpr uint8_t kSegments[10] = {0x3f, 0x06, 0x5b, 0x4f, 0x66, 0x6d, 0x7d, 0x07, 0x7f, 0x6f};
+    const float W = static_cast<float>(w), H = static_cast<float>(h);
+    const float x0 = 0.24f * W, x1 = 0.76f * W, y0 = 0.16f * H, y1 = 0.5f * H, y2 = 0.84f * H;
+    const Pt ends[7][2] = {{{x0, y0}, {x1, y0}}, {{x1, y0}, {x1, y1}}, {{x1, y1}, {x1, y2}}, {{x0, y2}, {x1, y2}},
+                           {{x0, y1}, {x0, y2}}, {{x0, y0}, {x0, y1}}, {{x0, y1}, {x1, y1}}};
+    const uint8_t bits = kSegments[std::clamp(digit, 0, 9)];
+    const float half = 0.09f * W, line = std::max(2.0f, 0.05f * W);
+    const Col top = Hex(0xfff3a6), bottom = Hex(0xf39200);
+    Paint(name, w, h, [&](float px, float py) {
+        float d = 1e9f;
+        for (int s = 0; s < 7; ++s)
+            if (bits & (1u << s))
+                d = std::min(d, Segment(px, py, ends[s][0].x, ends[s][0].y, ends[s][1].x, ends[s][1].y) - half);
+        d -= line;  // the outline grows the strokes outwards
+        if (d > 1.0f) return Col{};
+        return Outlined(d, line, Hex(0x3a1c00), Mix(top, bottom, Smooth(y0, y2, py)));
+    });
+}
+
+}  // namespace
+
+const std::vector<UiSpriteInfo>& UiSpriteList() {
+    static const std::vector<UiSpriteInfo> list = {
+        {"Sprites/Star", 128, 128},       {"Sprites/StarSmall", 64, 64},   {"Sprites/StarEmpty", 128, 128},
+        {"Sprites/StarEmptySmall", 64, 64}, {"Sprites/Diamond", 64, 64},   {"Sprites/Panel", 96, 96},
+        {"Sprites/Button", 96, 96},       {"Sprites/ButtonOn", 96, 96},    {"Sprites/ButtonOff", 96, 96},
+        {"Sprites/RoundButton", 96, 96},  {"Sprites/Pause", 64, 64},       {"Sprites/BarBack", 48, 32},
+        {"Sprites/BarFill", 16, 32},      {"Sprites/Knob", 48, 48},        {"Sprites/Glow", 128, 128},
+        {"Sprites/Ribbon", 192, 80},      {"Sprites/Digit1", 72, 96},      {"Sprites/Digit2", 72, 96},
+        {"Sprites/Digit3", 72, 96},       {"Sprites/Digit4", 72, 96},      {"Sprites/Digit5", 72, 96},
+    };
+    return list;
+}
+
+void RegisterUiSprites() {
+    DrawStar("Sprites/Star", 128);
+    DrawStar("Sprites/StarSmall", 64);
+    DrawStarSlot("Sprites/StarEmpty", 128);
+    DrawStarSlot("Sprites/StarEmptySmall", 64);
+    DrawDiamond("Sprites/Diamond", 64);
+    DrawPanel("Sprites/Panel", 96);
+    DrawButton("Sprites/Button", 96, Grey(1.0f));
+    DrawButton("Sprites/ButtonOn", 96, Hex(0x2fbf4a));
+    DrawButton("Sprites/ButtonOff", 96, Hex(0x56607a));
+    DrawRoundButton("Sprites/RoundButton", 96);
+    DrawPause("Sprites/Pause", 64);
+    DrawBarBack("Sprites/BarBack", 48, 32);
+    DrawBarFill("Sprites/BarFill", 16, 32);
+    DrawKnob("Sprites/Knob", 48);
+    DrawGlow("Sprites/Glow", 128);
+    DrawRibbon("Sprites/Ribbon", 192, 80);
+    static const char* const kDigits[] = {"Sprites/Digit1", "Sprites/Digit2", "Sprites/Digit3", "Sprites/Digit4",
+                                          "Sprites/Digit5"};
+    for (int i = 0; i < 5; ++i) DrawDigit(kDigits[i], i + 1, 72, 96);
+}
+
+void EnsureUiSprites() {
+    for (const UiSpriteInfo& s : UiSpriteList()) {
+        auto img = engine::ImageLibrary::Find(s.name);
+        if (!img || img->width != s.width || img->height != s.height) {
+            RegisterUiSprites();
+            return;
+        }
+    }
+}
+
+}  // namespace game
