@@ -1,0 +1,414 @@
+// The portrait studio on Mesa under a private Xvfb: every hero's portrait, every enemy kind's
+// head in each skin variant and all twelve map pictures are rendered from the game's own
+// templates and streets; faces read over the backdrop, subjects are told apart, nothing of the
+// studio is left in the scene or shows in the battle, and a battle plays the same with it.
+// RUMBLE_RENDER_TEST_SHOTS=<folder> keeps every picture as a PNG for a look by eye.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/SourcePaths.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Trace.h"
+#include "engine/render/Image.h"
+#include "engine/render/ImageProviders.h"
+#include "engine/render/ImageWrite.h"
+#include "engine/render/RenderTestSupport.h"
+#include "engine/scene/Prefab.h"
+#include "game/GameSetup.h"
+#include "game/core/DataFunctions.h"
+#include "game/core/GlobalVariables.h"
+#include "game/fighters/Arena.h"
+#include "game/fighters/Autopilot.h"
+#include "game/fighters/CharacterControl.h"
+#include "game/fighters/PlayerControl.h"
+#include "game/fighters/RandomMaterials.h"
+#include "game/level/GamePlayManager.h"
+#include "game/render/PortraitStudio.h"
+
+// Mesa and the X libraries keep a few allocations for the life of the process.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libGLX_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libX11\nleak:libxcb\n"
+           "leak:libEGL_mesa\nleak:libglapi\nleak:libSDL2\nleak:libdbus\nleak:dri\n";
+}
+
+namespace {
+
+using engine::ImageProviders;
+using game::PortraitStudio;
+namespace fs = std::filesystem;
+
+// ---- what the game asks for, read from its own data
+
+struct FaceCase {
+    std::string name;     // picture name
+    std::string prefab;   // template
+    glm::vec3 skin;       // the head's colour as the template draws it (skin texture included)
+    bool hero = false;
+};
+
+std::shared_ptr<const engine::Prefab> LoadPrefab(const std::string& path) {
+    auto p = engine::Resources::Load<engine::Prefab>(path);
+    EXPECT_TRUE(p) << path;
+    return p;
+}
+
+const engine::Prefab::Node* FindNode(const engine::Prefab::Node& n, const std::string& name) {
+    if (n.name == name) return &n;
+    for (const auto& c : n.children)
+        if (const auto* f = FindNode(c, name)) return f;
+    return nullptr;
+}
+
+template <class T>
+const T* TemplateOf(const engine::Prefab::Node& n) {
+    for (const auto& ct : n.components)
+        if (ct.type == &T::StaticType()) return static_cast<const T*>(ct.values.get());
+    return nullptr;
+}
+
+glm::vec3 HeadColour(const engine::Prefab& prefab) {
+    const auto* head = FindNode(prefab.root, "Head");
+    const auto* mr = head ? TemplateOf<engine::MeshRenderer>(*head) : nullptr;
+    return mr ? glm::vec3(mr->color.r, mr->color.g, mr->color.b) : glm::vec3(-1.0f);
+}
+
+glm::vec3 AverageOfImage(const std::string& name) {
+    auto img = engine::ImageLibrary::Find(name);
+    glm::dvec3 sum(0.0);
+    if (!img || img->rgba.empty()) return glm::vec3(1.0f);
+    for (size_t i = 0; i + 3 < img->rgba.size(); i += 4) sum += glm::dvec3(img->rgba[i], img->rgba[i + 1], img->rgba[i + 2]);
+    return glm::vec3(sum / (255.0 * static_cast<double>(img->rgba.size() / 4)));
+}
+
+std::vector<FaceCase> EveryFace() {
+    std::vector<FaceCase> out;
+    auto heroes = engine::Resources::Load<game::HeroList>("Heroes/HeroList");
+    EXPECT_TRUE(heroes);
+    if (!heroes) return out;
+    for (const std::string& path : heroes->heroes) {
+        auto prefab = LoadPrefab(path);
+        const auto* player = prefab ? TemplateOf<game::PlayerControl>(prefab->root) : nullptr;
+        EXPECT_TRUE(player) << path;
+        if (player) out.push_back({player->_portrait, path, HeadColour(*prefab), true});
+    }
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(fs::path(engine::kSourceDir) / "resources/Enemies")) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::string path = "Enemies/" + file.stem().string();
+        auto prefab = LoadPrefab(path);
+        const auto* skins = prefab ? TemplateOf<game::RandomMaterials>(prefab->root) : nullptr;
+        if (!skins) continue;  // kinds without variants name no head picture
+        for (size_t i = 0; i < skins->headSprites.size(); ++i)
+            out.push_back({skins->headSprites[i], path, HeadColour(*prefab) * AverageOfImage(skins->_materials[i]), false});
+    }
+    return out;
+}
+
+std::vector<std::string> EveryMapPicture() {
+    std::vector<std::string> out;
+    const engine::Json maps = engine::Resources::ReadJson("Maps/MapList");
+    for (const auto& m : maps["maps"]) {
+        out.push_back(m["mapSprite_MapchoosePlane"].get<std::string>());
+        out.push_back(m["mapSprite_MainInterface"].get<std::string>());
+    }
+    return out;
+}
+
+// ---- pixels of a picture in the library
+
+struct Picture {
+    int width = 0, height = 0;
+    const std::vector<uint8_t>* rgba = nullptr;
+    glm::vec3 At(int x, int y) const {
+        const uint8_t* p = &(*rgba)[(static_cast<size_t>(y) * width + x) * 4];
+        return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+    }
+    glm::vec3 Average(int x0, int y0, int x1, int y1) const {
+        glm::vec3 sum(0.0f);
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) sum += At(x, y);
+        return sum / static_cast<float>((x1 - x0) * (y1 - y0));
+    }
+};
+
+Picture PictureOf(const std::string& name) {
+    Picture p;
+    auto img = engine::ImageLibrary::Find(name);
+    if (!img) return p;
+    p.width = img->width;
+    p.height = img->height;
+    p.rgba = &img->rgba;
+    return p;
+}
+
+/// Mean absolute difference per channel, 0..1.
+float Difference(const std::string& a, const std::string& b) {
+    auto ia = engine::ImageLibrary::Find(a), ib = engine::ImageLibrary::Find(b);
+    if (!ia || !ib || ia->rgba.size() != ib->rgba.size() || ia->rgba.empty()) return 0.0f;
+    double sum = 0.0;
+    for (size_t i = 0; i < ia->rgba.size(); ++i)
+        if (i % 4 != 3) sum += std::abs(static_cast<int>(ia->rgba[i]) - static_cast<int>(ib->rgba[i]));
+    return static_cast<float>(sum / (255.0 * 0.75 * static_cast<double>(ia->rgba.size())));
+}
+
+// The same hue whatever the light's strength: colours compared by their share of each channel.
+glm::vec3 Chroma(const glm::vec3& c) { return c / std::max(c.r + c.g + c.b, 1e-4f); }
+bool LooksLike(const glm::vec3& pixel, const glm::vec3& colour, float tolerance) {
+    const float brightness = pixel.r + pixel.g + pixel.b;
+    const float expected = colour.r + colour.g + colour.b;
+    if (brightness < 0.35f * expected || brightness > 1.9f * expected + 0.1f) return false;
+    return glm::length(Chroma(pixel) - Chroma(colour)) < tolerance;
+}
+
+void KeepShot(const std::string& name) {
+    const char* dir = std::getenv("RUMBLE_RENDER_TEST_SHOTS");
+    auto img = engine::ImageLibrary::Find(name);
+    if (!dir || !img) return;
+    std::string file = name;
+    std::replace(file.begin(), file.end(), '/', '_');
+    engine::WritePng(std::string(dir) + "/" + file + ".png", img->width, img->height, img->rgba);
+}
+
+int CountStudioObjects() {
+    int n = 0;
+    for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
+        for (const auto& obj : scene->objects())
+            if (obj->layer == PortraitStudio::kStudioLayer) ++n;
+    return n;
+}
+
+int CountActiveStudioObjects() {
+    int n = 0;
+    for (engine::Scene* scene : engine::SceneManager::LoadedScenes())
+        for (const auto& obj : scene->objects())
+            if (obj->layer == PortraitStudio::kStudioLayer && obj->activeInHierarchy() && !obj->IsDestroyed()) ++n;
+    return n;
+}
+
+size_t CountObjects() {
+    size_t n = 0;
+    for (engine::Scene* scene : engine::SceneManager::LoadedScenes()) n += scene->objectCount();
+    return n;
+}
+
+class PortraitRender : public rendertest::GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped()) return;
+        game::RegisterSkinTextures();
+        ImageProviders::Clear();
+        game::RegisterPortraitStudio();
+    }
+    void TearDown() override {
+        game::UnregisterPortraitStudio();
+        ImageProviders::Clear();
+        GlTest::TearDown();
+    }
+    /// Asks for every name, serves them all, and checks each was made.
+    static void MakeAll(const std::vector<std::string>& names) {
+        for (const std::string& name : names) EXPECT_TRUE(ImageProviders::Request(name)) << name;
+        ImageProviders::ServePending(1e9);
+        EXPECT_TRUE(ImageProviders::Pending().empty());
+        for (const std::string& name : names) {
+            EXPECT_TRUE(ImageProviders::HasPixels(name)) << name;
+            KeepShot(name);
+        }
+    }
+};
+
+TEST_F(PortraitRender, EveryPortraitShowsItsFaceOverTheBackdrop) {
+    const std::vector<FaceCase> faces = EveryFace();
+    ASSERT_GE(faces.size(), 6u + 6u * 2u);  // six heroes entries and at least six enemy kinds
+    std::vector<std::string> names;
+    for (const auto& f : faces) names.push_back(f.name);
+    const auto start = std::chrono::steady_clock::now();
+    MakeAll(names);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    RecordProperty("ms_per_portrait", std::to_string(ms / static_cast<double>(names.size())));
+
+    for (const FaceCase& f : faces) {
+        SCOPED_TRACE(f.name + " from " + f.prefab);
+        ASSERT_GE(f.skin.r, 0.0f) << "the template has no head";
+        const Picture p = PictureOf(f.name);
+        ASSERT_EQ(p.width, PortraitStudio::kPortraitSize);
+        ASSERT_EQ(p.height, PortraitStudio::kPortraitSize);
+        // The face fills much of the middle of the picture.
+        int skin = 0, total = 0;
+        for (int y = 32; y < 80; ++y)
+            for (int x = 40; x < 88; ++x, ++total) skin += LooksLike(p.At(x, y), f.skin, 0.05f) ? 1 : 0;
+        EXPECT_GT(skin, total / 6) << "face-coloured pixels in the middle: " << skin << " of " << total
+                                   << ", skin " << glm::to_string(f.skin) << ", middle "
+                                   << glm::to_string(p.Average(56, 48, 72, 64));
+        // The backdrop's gradient shows in the corners: its top colour above, its bottom colour below.
+        const engine::Color top = f.hero ? PortraitStudio::HeroBackdropTop() : PortraitStudio::EnemyBackdropTop();
+        const engine::Color bottom = f.hero ? PortraitStudio::HeroBackdropBottom() : PortraitStudio::EnemyBackdropBottom();
+        const int n = PortraitStudio::kPortraitSize;
+        const glm::vec3 corners[4] = {p.Average(0, 0, 4, 4), p.Average(n - 4, 0, n, 4), p.Average(0, n - 4, 4, n),
+                                      p.Average(n - 4, n - 4, n, n)};
+        for (int c = 0; c < 4; ++c) {
+            const engine::Color& want = c < 2 ? top : bottom;
+            EXPECT_LT(glm::length(corners[c] - glm::vec3(want.r, want.g, want.b)), 0.08f)
+                << "corner " << c << ": " << glm::to_string(corners[c]);
+        }
+    }
+}
+
+TEST_F(PortraitRender, PicturesTellTheirSubjectsApart) {
+    const std::vector<std::string> maps = EveryMapPicture();
+    ASSERT_EQ(maps.size(), 12u);
+    MakeAll(maps);
+    MakeAll({"Portrait/Hero0", "Portrait/Hero1", "Portrait/Hero3", "Portrait/Punk0", "Portrait/Punk1", "Portrait/Biker2"});
+    for (const std::string& m : maps) {
+        const Picture p = PictureOf(m);
+        EXPECT_EQ(p.width, PortraitStudio::kMapWidth) << m;
+        EXPECT_EQ(p.height, PortraitStudio::kMapHeight) << m;
+    }
+    struct Pair {
+        std::string a, b;
+        float atLeast;  // mean difference per channel
+    };
+    std::vector<Pair> pairs = {
+        {"Portrait/Hero0", "Portrait/Hero1", 0.02f},   // two heroes
+        {"Portrait/Hero0", "Portrait/Hero3", 0.02f},
+        {"Portrait/Punk0", "Portrait/Punk1", 0.005f},  // two skin variants of one kind
+        {"Portrait/Punk0", "Portrait/Biker2", 0.02f},  // two kinds
+        {"MapPicture/0", "MapPicture/Main0", 0.03f},   // two angles on one street
+    };
+    for (size_t i = 0; i < 6; ++i)
+        for (size_t j = i + 1; j < 6; ++j) {
+            pairs.push_back({"MapPicture/" + std::to_string(i), "MapPicture/" + std::to_string(j), 0.03f});
+            pairs.push_back({"MapPicture/Main" + std::to_string(i), "MapPicture/Main" + std::to_string(j), 0.03f});
+        }
+    for (const Pair& pair : pairs) EXPECT_GT(Difference(pair.a, pair.b), pair.atLeast) << pair.a << " vs " << pair.b;
+}
+
+TEST_F(PortraitRender, UnknownNamesAreNotTakenAndMakeNothing) {
+    struct Case {
+        const char* name;
+        bool known;
+    };
+    const Case cases[] = {
+        {"Portrait/Hero0", true},      {"Portrait/Hero5", true},        // the coming-soon silhouette too
+        {"Portrait/Hero9", false},     {"Portrait/Punk2", true},        {"Portrait/Punk7", false},
+        {"Portrait/Boxer", true},      {"Portrait/Boxer0", false},      // a boss without skin variants
+        {"Portrait/Nobody1", false},   {"Portrait/", false},            {"Portrait/../Heroes/HeroList", false},
+        {"MapPicture/5", true},        {"MapPicture/Main2", true},      {"MapPicture/6", false},
+        {"MapPicture/Main", false},    {"Sprites/Star", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::LogCapture log;
+        EXPECT_EQ(PortraitStudio::Resolve(c.name).has_value(), c.known);
+        EXPECT_EQ(ImageProviders::Request(c.name), c.known);
+        ImageProviders::ServePending(1e9);
+        EXPECT_EQ(ImageProviders::HasPixels(c.name), c.known);
+        for (const auto& line : log.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+    }
+}
+
+TEST_F(PortraitRender, TheStudioLeavesNothingBehindAndNothingShowsInTheBattle) {
+    // A battle frame: a street, the hero and an enemy in front of the battle camera.
+    rendertest::MakeCamera({13.0f, 3.0f, 2.0f}, {6.3f, -90.0f, 0.0f}, 60.0f);
+    ASSERT_TRUE(engine::Instantiate("Streets/Map2", glm::vec3(0.0f)));
+    ASSERT_TRUE(engine::Instantiate("Heroes/StreetBrawler", {0.5f, 0.0f, 0.0f}));
+    ASSERT_TRUE(engine::Instantiate("Enemies/Punk", {0.5f, 0.0f, 2.5f}));
+    Frames(2);
+    const size_t objects = CountObjects();
+    const rendertest::Pixels before = Render();
+
+    MakeAll({"Portrait/Hero2", "Portrait/Hoodlum1", "MapPicture/Main4"});
+    EXPECT_EQ(CountActiveStudioObjects(), 0) << "the studio switches its set off as soon as a picture is taken";
+    const rendertest::Pixels during = Render();  // the same frame: the studio is built but switched off
+    Frames(1);
+    EXPECT_EQ(CountObjects(), objects);
+    EXPECT_EQ(CountStudioObjects(), 0);
+    const rendertest::Pixels after = Render();
+    EXPECT_EQ(before.rgba, during.rgba);
+    EXPECT_EQ(before.rgba, after.rgba);
+}
+
+// The battle's trace, frame for frame, whether the studio serves the HUD's pictures or not.
+class PortraitBattle : public PortraitRender {
+protected:
+    struct Lines {
+        std::vector<std::string> lines;
+        static void Listen(const std::string& line, void* user) { static_cast<Lines*>(user)->lines.push_back(line); }
+    };
+    std::vector<std::string> PlayBattle(bool withStudio, int frames) {
+        engine::FrameLoop::Reset();
+        engine::Random::InitState(5);
+        game::GlobalVariables::Reset();
+        game::DataFunctions::DeleteAll();
+        engine::Audio::Init(engine::AudioMode::Null);
+        game::GlobalVariables::_mapId = 0;
+        game::GlobalVariables::_level = 1;
+        game::GlobalVariables::maxMapLevel = 5;
+        Lines trace;
+        engine::Trace::SetListener(&Lines::Listen, &trace);
+        EXPECT_TRUE(engine::SceneManager::LoadSceneNow("Level"));
+        game::Autopilot::Ensure();
+        int made = 0;
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            if (!withStudio) continue;
+            // What the HUD asks for: the hero's portrait and the head of every enemy about.
+            for (auto* c : engine::GameObject::FindObjectsOfType<game::CharacterControl>(true)) {
+                if (auto* p = c->GetComponent<game::PlayerControl>()) ImageProviders::Request(p->_portrait);
+                if (!c->headSprite.empty()) ImageProviders::Request(c->headSprite);
+            }
+            made += ImageProviders::ServePending();
+        }
+        engine::Trace::SetListener(nullptr, nullptr);
+        if (withStudio) {
+            EXPECT_GE(made, 2) << "the hero's portrait and at least one enemy head";
+        }
+        return trace.lines;
+    }
+};
+
+TEST_F(PortraitBattle, ABattlePlaysTheSameWithTheStudioServingTheHud) {
+    const std::vector<std::string> plain = PlayBattle(false, 900);
+    const std::vector<std::string> studio = PlayBattle(true, 900);
+    ASSERT_GT(plain.size(), 10u);
+    EXPECT_EQ(plain, studio);
+}
+
+// Without a window the null renderer is current: a request is taken (so the interface does not
+// complain about a missing picture) but nothing is made and nothing is logged.
+class PortraitHeadless : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        ImageProviders::Clear();
+        game::RegisterPortraitStudio();
+    }
+    void TearDown() override {
+        game::UnregisterPortraitStudio();
+        ImageProviders::Clear();
+        EngineTest::TearDown();
+    }
+};
+
+TEST_F(PortraitHeadless, ARequestMakesNothingAndLogsNoError) {
+    ASSERT_FALSE(engine::Renderer::IsGL());
+    engine::LogCapture log;
+    const size_t objects = CountObjects();
+    for (const char* name : {"Portrait/Hero0", "Portrait/Punk1", "MapPicture/3"}) {
+        EXPECT_TRUE(ImageProviders::Request(name)) << name;
+        EXPECT_FALSE(ImageProviders::MakeNow(name)) << name;
+    }
+    Frames(3);
+    EXPECT_EQ(ImageProviders::ServePending(1e9), 0);
+    EXPECT_EQ(ImageProviders::Pending().size(), 3u) << "they wait for a GL renderer";
+    for (const char* name : {"Portrait/Hero0", "Portrait/Punk1", "MapPicture/3"})
+        EXPECT_FALSE(engine::ImageLibrary::Find(name)) << name;
+    EXPECT_EQ(CountObjects(), objects);
+    for (const auto& line : log.Lines()) EXPECT_NE(line.level, engine::LogLevel::Error) << line.text;
+}
+
+}  // namespace
