@@ -161,7 +161,7 @@ Col Outlined(float d, float line, const Col& edge, const Col& fill) {
 // How bright a bevelled arm face is: faces turned towards a light at the upper left are lit.
 float FacetLight(float faceAngle) {
     const float light = -40.0f * kPi / 180.0f;
-    return std::clamp(0.91f + 0.12f * std::cos(faceAngle - light), 0.0f, 1.0f);
+    return std::clamp(0.93f + 0.08f * std::cos(faceAngle - light), 0.0f, 1.0f);
 }
 
 // The bevel of a star at (x, y) from its centre (y up): each arm is two flat faces meeting along
@@ -200,7 +200,7 @@ struct StarShape {
 void DrawStar(const char* name, int size) {
     const StarShape s(size);
     const Col outline = Hex(0x5a2a00), rim = Hex(0xd06a00);
-    const Col top = Hex(0xfff3a6), mid = Hex(0xffc61f), bottom = Hex(0xf39200);
+    const Col top = Hex(0xfff3a6), mid = Hex(0xffcb2a), bottom = Hex(0xfca400);
     Paint(name, size, size, [&](float px, float py) {
         const float x = px - s.cx, y = s.cy - py;
         const float d = s.Distance(x, y);
