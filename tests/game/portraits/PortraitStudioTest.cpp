@@ -27,6 +27,8 @@
 #include "game/fighters/CharacterControl.h"
 #include "game/fighters/PlayerControl.h"
 #include "game/fighters/RandomMaterials.h"
+#include "engine/ui/UiSystem.h"
+#include "game/level/GamePlane.h"
 #include "game/level/GamePlayManager.h"
 #include "game/render/PortraitStudio.h"
 
@@ -330,6 +332,66 @@ TEST_F(PortraitRender, TheStudioLeavesNothingBehindAndNothingShowsInTheBattle) {
     EXPECT_EQ(CountObjects(), objects);
     EXPECT_EQ(CountStudioObjects(), 0);
     EXPECT_EQ(before.rgba, during.rgba);
+}
+
+// The HUD's hero panel shows the portrait, and greys it out when the hero is down.
+TEST_F(PortraitRender, TheHudShowsThePortraitAndGreysItWhenTheHeroIsDown) {
+    engine::ui::UiSystem::SetScreenSize(kWidth, kHeight);
+    rendertest::MakeCamera({13.0f, 3.0f, 2.0f}, {6.3f, -90.0f, 0.0f}, 60.0f);
+    ASSERT_TRUE(engine::Instantiate("UIInterface/Battle/GamePlane", glm::vec3(0.0f)));
+    Frames(1);
+    game::GamePlane* hud = game::GamePlane::instance.get();
+    ASSERT_TRUE(hud);
+    ASSERT_TRUE(hud->playerHeadImg);
+    ASSERT_TRUE(ImageProviders::MakeNow("Portrait/Hero0"));
+    hud->UpdatePlayerNameAndHeadSprite("REX", "Portrait/Hero0");
+    Frames(90);  // the fader has faded in and gone
+
+    // The head image's box on screen, from the interface's own layout.
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (const auto& e : engine::ui::UiSystem::CollectElements()) {
+        if (e.object != &hud->playerHeadImg->gameObject()) continue;
+        for (glm::vec2 c : {e.rect.min(), e.rect.max()}) {
+            const glm::vec4 p = e.toScreen * glm::vec4(c, 0.0f, 1.0f);
+            lo = glm::min(lo, glm::vec2(p));
+            hi = glm::max(hi, glm::vec2(p));
+        }
+    }
+    ASSERT_LT(lo.x, hi.x) << "the head image is not laid out";
+    // The face sits in the middle of the box (under the dead marker's cross once the hero is
+    // down); between the cross's arms at the top the portrait shows either way.
+    const glm::vec2 size = hi - lo;
+    auto region = [&](float fx0, float fy0, float fx1, float fy1) {
+        return glm::ivec4(lo.x + fx0 * size.x, lo.y + fy0 * size.y, lo.x + fx1 * size.x, lo.y + fy1 * size.y);
+    };
+    const glm::ivec4 face = region(0.4f, 0.3f, 0.6f, 0.5f), top = region(0.35f, 0.04f, 0.65f, 0.16f);
+    auto prefab = LoadPrefab("Heroes/StreetBrawler");
+    const engine::Color tint = hud->playerHeadImg->color;  // the image's colour multiplies its sprite
+    const glm::vec3 skin = HeadColour(*prefab) * glm::vec3(tint.r, tint.g, tint.b);
+    auto skinShare = [&](const rendertest::Pixels& p) {
+        int n = 0, total = 0;
+        for (int y = face.y; y < face.w; ++y)
+            for (int x = face.x; x < face.z; ++x, ++total) n += LooksLike(p.At(x, y), skin, 0.06f) ? 1 : 0;
+        return total ? static_cast<float>(n) / static_cast<float>(total) : 0.0f;
+    };
+    // How far the pixels are from grey, on average (the cross's anti-aliased edge may reach in).
+    auto colourfulness = [&](const rendertest::Pixels& p) {
+        float spread = 0.0f;
+        int n = 0;
+        for (int y = top.y; y < top.w; ++y)
+            for (int x = top.x; x < top.z; ++x, ++n) {
+                const glm::vec3 c = p.At(x, y);
+                spread += std::max({std::abs(c.r - c.g), std::abs(c.g - c.b), std::abs(c.r - c.b)});
+            }
+        return n ? spread / static_cast<float>(n) : 0.0f;
+    };
+    const rendertest::Pixels alive = Render();
+    EXPECT_GT(skinShare(alive), 0.25f) << "the face shows in the hero panel";
+    EXPECT_GT(colourfulness(alive), 0.1f);
+    hud->ShowDeadPlayerHeadTips();
+    Frames(1);
+    const rendertest::Pixels dead = Render();
+    EXPECT_LT(colourfulness(dead), 0.04f) << "the dead hero's portrait is grey";
 }
 
 // The battle's trace, frame for frame, whether the studio serves the HUD's pictures or not.
