@@ -51,15 +51,16 @@ Col Ramp(const Col& a, const Col& b, const Col& c, float t) {
 }
 
 // Signed distances, pixels.
+float Length(float x, float y) { return std::sqrt(x * x + y * y); }  // hypot is slow and its range is not needed
 float RoundRect(float px, float py, float cx, float cy, float hw, float hh, float radius) {
     const float qx = std::abs(px - cx) - hw + radius, qy = std::abs(py - cy) - hh + radius;
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+    return Length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
 }
-float Circle(float px, float py, float cx, float cy, float radius) { return std::hypot(px - cx, py - cy) - radius; }
+float Circle(float px, float py, float cx, float cy, float radius) { return Length(px - cx, py - cy) - radius; }
 float Segment(float px, float py, float ax, float ay, float bx, float by) {
     const float ex = bx - ax, ey = by - ay, wx = px - ax, wy = py - ay;
     const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-    return std::hypot(wx - ex * h, wy - ey * h);
+    return Length(wx - ex * h, wy - ey * h);
 }
 
 struct Pt {
@@ -99,7 +100,7 @@ float Star5(float x, float y, float r, float inner) {
     const float h = std::clamp((x * bax + y * bay) / (bax * bax + bay * bay), 0.0f, r);
     const float dx = x - bax * h, dy = y - bay * h;
     const float side = y * bax - x * bay;
-    return std::hypot(dx, dy) * (side < 0.0f ? -1.0f : 1.0f);
+    return Length(dx, dy) * (side < 0.0f ? -1.0f : 1.0f);
 }
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
@@ -110,32 +111,32 @@ void Store(const char* name, int w, int h, const std::vector<Col>& px) {
     auto img = engine::ImageLibrary::Get(name);
     img->width = w;
     img->height = h;
-    img->rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    img->rgba.resize(static_cast<size_t>(w) * h * 4);
     img->filterLinear = true;
     img->repeat = false;
     img->gpuOnly = false;
+    uint8_t* out = img->rgba.data();
+    for (size_t i = 0; i < px.size(); ++i) {
+        out[i * 4 + 0] = ToByte(px[i].r);
+        out[i * 4 + 1] = ToByte(px[i].g);
+        out[i * 4 + 2] = ToByte(px[i].b);
+        out[i * 4 + 3] = ToByte(px[i].a);
+    }
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            Col c = px[static_cast<size_t>(y) * w + x];
-            if (ToByte(c.a) == 0) {
-                float best = 0.0f;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = -1; dx <= 1; ++dx) {
-                        const int nx = x + dx, ny = y + dy;
-                        if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                        const Col& n = px[static_cast<size_t>(ny) * w + nx];
-                        if (n.a > best) {
-                            best = n.a;
-                            c = {n.r, n.g, n.b, 0.0f};
-                        }
-                    }
-                c.a = 0.0f;
-            }
-            uint8_t* p = &img->rgba[(static_cast<size_t>(y) * w + x) * 4];
-            p[0] = ToByte(c.r);
-            p[1] = ToByte(c.g);
-            p[2] = ToByte(c.b);
-            p[3] = ToByte(c.a);
+            uint8_t* p = &out[(static_cast<size_t>(y) * w + x) * 4];
+            if (p[3] != 0) continue;
+            const uint8_t* best = nullptr;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const uint8_t* n = &out[(static_cast<size_t>(ny) * w + nx) * 4];
+                    if (n[3] > (best ? best[3] : 0)) best = n;
+                }
+            // Neighbours read here are never ones already bled (those have alpha 0).
+            if (best) std::copy(best, best + 3, p);
+            else p[0] = p[1] = p[2] = 0;
         }
     ++img->version;
 }
@@ -168,7 +169,7 @@ float FacetLight(float faceAngle) {
 // its ridge, blended over a pixel where faces meet so the creases are antialiased.
 float StarBevel(float x, float y) {
     const float arm = 2.0f * kPi / 5.0f;
-    const float rho = std::hypot(x, y);
+    const float rho = Length(x, y);
     const float u = std::atan2(x, y) / arm;  // 0 at the top point, growing clockwise
     const float k = std::round(u);
     const float f = u - k;  // -0.5 .. 0.5 across the arm
@@ -212,7 +213,7 @@ void DrawStar(const char* name, int size) {
         c.a = Cover(d);
         // A soft glint on the upper arm's lit face.
         const float gx = (x + 0.045f * s.size) / (0.035f * s.size), gy = (y - 0.2f * s.size) / (0.09f * s.size);
-        const float glint = 1.0f - Smooth(0.55f, 1.0f, std::hypot(gx, gy));
+        const float glint = 1.0f - Smooth(0.55f, 1.0f, Length(gx, gy));
         return Over(c, Grey(1.0f, 0.85f * glint * Cover(d + s.line + s.rim)));
     });
 }
@@ -294,23 +295,38 @@ void DrawPanel(const char* name, int size) {
     });
 }
 
-// A pressable rounded button, white so the image colour tints it, times `tint`: a lit top half,
+// A pressable rounded button, white so the image colour tints it: a lit top half,
 // a shaded bottom half and a darker lip underneath. Corners for nine-slicing (borders 36).
-Col ButtonShade(float d, float dBody, float t, const Col& tint) {
+Col ButtonShade(float d, float dBody, float t) {
     const float body = t < 0.46f ? 1.0f - 0.07f * t / 0.46f : 0.86f - 0.08f * (t - 0.46f) / 0.54f;
     Col c = Mix(Grey(0.3f), Grey(0.58f), Cover(d + 1.5f));  // outline, then the lip
     c = Mix(c, Grey(body), Cover(dBody + 1.0f));
     c.a = Cover(d);
-    return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a};
+    return c;
 }
 
-void DrawButton(const char* name, int size, const Col& tint) {
+void DrawButton(const char* name, int size) {
     const float S = static_cast<float>(size), h = 0.5f * S, lip = 0.075f * S, radius = 0.3f * S;
     Paint(name, size, size, [&](float px, float py) {
         const float d = RoundRect(px, py, h, h, h - 0.5f, h - 0.5f, radius);
         const float dBody = RoundRect(px, py, h, h - 0.5f * lip, h - 0.5f, h - 0.5f - 0.5f * lip, radius);
-        return ButtonShade(d, dBody, py / (S - lip), tint);
+        return ButtonShade(d, dBody, py / (S - lip));
     });
+}
+
+// A copy of the button `from` multiplied by `tint` (the coloured toggles share its shape).
+void TintCopy(const char* name, const char* from, const Col& tint) {
+    auto src = engine::ImageLibrary::Get(from);
+    auto img = engine::ImageLibrary::Get(name);
+    img->width = src->width;
+    img->height = src->height;
+    img->rgba = src->rgba;
+    img->filterLinear = src->filterLinear;
+    img->repeat = src->repeat;
+    img->gpuOnly = false;
+    const float k[4] = {tint.r, tint.g, tint.b, tint.a};
+    for (size_t i = 0; i < img->rgba.size(); ++i) img->rgba[i] = ToByte(img->rgba[i] / 255.0f * k[i % 4]);
+    ++img->version;
 }
 
 void DrawRoundButton(const char* name, int size) {
@@ -318,7 +334,7 @@ void DrawRoundButton(const char* name, int size) {
     Paint(name, size, size, [&](float px, float py) {
         const float d = Circle(px, py, h, h, h - 0.5f);
         const float dBody = Circle(px, py, h, h - 0.5f * lip, h - 0.5f - 0.5f * lip);
-        return ButtonShade(d, dBody, py / (S - lip), Grey(1.0f));
+        return ButtonShade(d, dBody, py / (S - lip));
     });
 }
 
@@ -364,7 +380,7 @@ void DrawKnob(const char* name, int size) {
     const float S = static_cast<float>(size), h = 0.5f * S;
     Paint(name, size, size, [&](float px, float py) {
         const float d = Circle(px, py, h, h, h - 0.5f);
-        const float light = std::hypot(px - 0.36f * S, py - 0.32f * S) / S;
+        const float light = Length(px - 0.36f * S, py - 0.32f * S) / S;
         return Outlined(d, std::max(1.5f, 0.06f * S), Grey(0.25f), Grey(1.0f - 0.45f * Smooth(0.0f, 0.75f, light)));
     });
 }
@@ -373,7 +389,7 @@ void DrawKnob(const char* name, int size) {
 void DrawGlow(const char* name, int size) {
     const float S = static_cast<float>(size), h = 0.5f * S;
     Paint(name, size, size, [&](float px, float py) {
-        const float r = std::min(std::hypot(px - h, py - h) / h, 1.0f);
+        const float r = std::min(Length(px - h, py - h) / h, 1.0f);
         return Grey(1.0f, (1.0f - r) * (1.0f - r));
     });
 }
@@ -391,10 +407,14 @@ void DrawRibbon(const char* name, int w, int h) {
     const Pt foldL[3] = {{bodyIn, bodyBottom - 1.0f}, {tailIn, bodyBottom - 1.0f}, {tailIn, tailBottom}};
     const Pt foldR[3] = {{W - tailIn, bodyBottom - 1.0f}, {W - bodyIn, bodyBottom - 1.0f}, {W - tailIn, tailBottom}};
     Paint(name, w, h, [&](float px, float py) {
-        const float dTail = std::min(Polygon(left, 5, px, py), Polygon(right, 5, px, py));
-        Col c = Outlined(dTail, 1.5f, Grey(0.25f), Grey(0.66f));
-        const float dFold = std::min(Polygon(foldL, 3, px, py), Polygon(foldR, 3, px, py));
-        c = Over(c, Outlined(dFold, 1.0f, Grey(0.25f), Grey(0.42f)));
+        Col c;
+        // The tails and folds only reach in from the ends.
+        if (px < tailIn + 2.0f || px > W - tailIn - 2.0f) {
+            const float dTail = px < 0.5f * W ? Polygon(left, 5, px, py) : Polygon(right, 5, px, py);
+            c = Outlined(dTail, 1.5f, Grey(0.25f), Grey(0.66f));
+            const float dFold = px < 0.5f * W ? Polygon(foldL, 3, px, py) : Polygon(foldR, 3, px, py);
+            c = Over(c, Outlined(dFold, 1.0f, Grey(0.25f), Grey(0.42f)));
+        }
         const float dBody = RoundRect(px, py, 0.5f * W, 0.5f * (bodyTop + bodyBottom), 0.5f * W - bodyIn,
                                       0.5f * (bodyBottom - bodyTop), 0.1f * H);
         const float t = (py - bodyTop) / (bodyBottom - bodyTop);
@@ -446,9 +466,9 @@ void RegisterUiSprites() {
     DrawStarSlot("Sprites/StarEmptySmall", 64);
     DrawDiamond("Sprites/Diamond", 64);
     DrawPanel("Sprites/Panel", 96);
-    DrawButton("Sprites/Button", 96, Grey(1.0f));
-    DrawButton("Sprites/ButtonOn", 96, Hex(0x2fbf4a));
-    DrawButton("Sprites/ButtonOff", 96, Hex(0x56607a));
+    DrawButton("Sprites/Button", 96);
+    TintCopy("Sprites/ButtonOn", "Sprites/Button", Hex(0x2fbf4a));
+    TintCopy("Sprites/ButtonOff", "Sprites/Button", Hex(0x56607a));
     DrawRoundButton("Sprites/RoundButton", 96);
     DrawPause("Sprites/Pause", 64);
     DrawBarBack("Sprites/BarBack", 48, 32);
