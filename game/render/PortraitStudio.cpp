@@ -160,16 +160,19 @@ bool MakeFighterPortrait(const Subject& subject, const std::string& name) {
     if (idle) studio::PoseFromClip(model ? *model : *fighter, *idle, 0.0f);
 
     // Head and shoulders from a quarter turn on the side the idle stance opens to, and a little
-    // from above, so the guard's fists sit below the chin.
-    const HeadFrame head = FindHead(*fighter);
+    // from above, so the guard's fists sit below the chin. Heroes look into the picture from the
+    // left (the HUD's hero panel is on the left), enemies are their mirror image and look in
+    // from the right.
     const bool hero = subject.kind == Subject::Kind::Hero;
+    if (!hero) fighter->transform().SetLocalScale(fighter->transform().localScale() * glm::vec3(-1.0f, 1.0f, 1.0f));
+    const HeadFrame head = FindHead(*fighter);
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     const glm::vec3 facing = fighter->transform().forward();
     const float fov = 30.0f;
     const float halfHeight = 1.2f * head.height;
     const float distance = halfHeight / std::tan(glm::radians(fov * 0.5f));
     const glm::vec3 target = head.centre - up * (0.3f * head.height);
-    const float turn = glm::radians(28.0f);
+    const float turn = glm::radians(hero ? 28.0f : -28.0f);
     const glm::vec3 side = glm::vec3(glm::rotate(glm::mat4(1.0f), turn, up) * glm::vec4(facing, 0.0f));
     const glm::vec3 toCamera = glm::normalize(side + up * 0.32f);
     engine::Camera* cam = set.AddCamera(target + toCamera * distance, target, fov);
