@@ -157,8 +157,6 @@ Col Outlined(float d, float line, const Col& edge, const Col& fill) {
     return c;
 }
 
-// ---- stars -------------------------------------------------------------------------------
-
 // How bright a bevelled arm face is: faces turned towards a light at the upper left are lit.
 float FacetLight(float faceAngle) {
     const float light = -40.0f * kPi / 180.0f;
@@ -231,8 +229,6 @@ void DrawStarSlot(const char* name, int size) {
     });
 }
 
-// ---- the diamond ---------------------------------------------------------------------------
-
 void DrawDiamond(const char* name, int size) {
     const float S = static_cast<float>(size);
     auto P = [S](float x, float y) { return Pt{x * S, y * S}; };
@@ -277,8 +273,6 @@ void DrawDiamond(const char* name, int size) {
         return Over(c, Grey(1.0f, 1.0f - Smooth(0.55f, 1.0f, spark)));
     });
 }
-
-// ---- panels, buttons, bars -----------------------------------------------------------------
 
 // Dark translucent window panel with a soft light border; for nine-slicing (borders 32).
 void DrawPanel(const char* name, int size) {

@@ -131,13 +131,17 @@ TEST_F(UiSprites, EmptyStarIsADimTranslucentSlotOfTheSameShape) {
     EXPECT_GT(mid.a, 0.3f);
     EXPECT_LT(mid.a, 0.9f);
     EXPECT_LT(glm::length(mid.rgb), 0.3f);
-    // Same silhouette: every pixel clear in one is clear (or nearly) in the other.
-    int mismatched = 0;
+    // The same silhouette (the slot is never less than about half opaque inside it): at most a
+    // pixel's width of disagreement along the edge.
+    int mismatched = 0, inside = 0;
     for (int y = 0; y < full.height; ++y)
-        for (int x = 0; x < full.width; ++x)
-            if ((At(full, x, y).a > 0.5f) != (At(slot, x, y).a > 0.5f * At(slot, full.width / 2, 2 + full.height * 5 / 100).a))
-                ++mismatched;
-    EXPECT_LT(mismatched, full.width * 2);
+        for (int x = 0; x < full.width; ++x) {
+            const bool inFull = At(full, x, y).a > 0.5f;
+            inside += inFull;
+            if (inFull != (At(slot, x, y).a > 0.25f)) ++mismatched;
+        }
+    EXPECT_GT(inside, full.width * full.height / 4);
+    EXPECT_LT(mismatched, full.width);
 }
 
 TEST_F(UiSprites, DiamondIsABlueWhiteGemWithALightTableAndADeepBlueSide) {
