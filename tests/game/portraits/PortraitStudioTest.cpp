@@ -265,7 +265,10 @@ TEST_F(PortraitRender, EveryPortraitShowsItsFaceOverTheBackdrop) {
 TEST_F(PortraitRender, PicturesTellTheirSubjectsApart) {
     const std::vector<std::string> maps = EveryMapPicture();
     ASSERT_EQ(maps.size(), 12u);
+    const auto start = std::chrono::steady_clock::now();
     MakeAll(maps);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    RecordProperty("ms_per_map_picture", std::to_string(ms / static_cast<double>(maps.size())));
     MakeAll({"Portrait/Hero0", "Portrait/Hero1", "Portrait/Hero3", "Portrait/Punk0", "Portrait/Punk1", "Portrait/Biker2"});
     for (const std::string& m : maps) {
         const Picture p = PictureOf(m);
