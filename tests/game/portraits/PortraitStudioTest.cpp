@@ -104,8 +104,13 @@ std::vector<FaceCase> EveryFace() {
     for (const fs::path& file : files) {
         const std::string path = "Enemies/" + file.stem().string();
         auto prefab = LoadPrefab(path);
-        const auto* skins = prefab ? TemplateOf<game::RandomMaterials>(prefab->root) : nullptr;
-        if (!skins) continue;  // kinds without variants name no head picture
+        if (!prefab) continue;
+        const auto* skins = TemplateOf<game::RandomMaterials>(prefab->root);
+        if (!skins) {
+            // Bosses have no skin variants; their head picture goes by the kind's name.
+            out.push_back({"Portrait/" + file.stem().string(), path, HeadColour(*prefab), false});
+            continue;
+        }
         for (size_t i = 0; i < skins->headSprites.size(); ++i)
             out.push_back({skins->headSprites[i], path, HeadColour(*prefab) * AverageOfImage(skins->_materials[i]), false});
     }
