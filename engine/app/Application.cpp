@@ -1,5 +1,6 @@
 #include "engine/app/Application.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -30,11 +31,16 @@
 namespace engine {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct AppState {
     bool headless = false;
     bool quitting = false;
     int exitCode = 0;
     std::string dataDir;
+    Clock::time_point started = Clock::now();
+    double firstFrameMs = -1.0;       ///< start of Main to the first frame on screen
+    std::vector<double> frameWorkMs;  ///< per frame: game, render and swap, without the pacing sleep
 };
 
 AppState& State() {
@@ -57,6 +63,46 @@ void DeclareEngineFlags() {
     CommandLine::Declare({"at-frame", K::Int, "N", "frame of the screenshot (default 1)", false, 1, INT32_MAX});
     CommandLine::Declare({"audio-out", K::String, "FILE", "record the mixed sound of the run to a WAV file"});
     CommandLine::Declare({"fullscreen", K::Switch, "", "start in fullscreen (F11 toggles)"});
+    CommandLine::Declare({"frame-stats", K::Switch, "", "print start-up and frame times at exit (also to the trace)"});
+}
+
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+/// Start-up and frame work figures, for performance checks on real runs.
+void ReportFrameStats() {
+    AppState& app = State();
+    std::vector<double> v = app.frameWorkMs;
+    if (v.empty()) {
+        Log::Info("frame stats: no frame was run");
+        return;
+    }
+    // The first frames pay for uploads and shader compiles; they are the start-up's, not the loop's.
+    const size_t skip = v.size() > 20 ? 10 : 0;
+    std::vector<double> steady(v.begin() + static_cast<std::ptrdiff_t>(skip), v.end());
+    std::sort(steady.begin(), steady.end());
+    auto at = [&](double q) { return steady[std::min(steady.size() - 1, static_cast<size_t>(q * static_cast<double>(steady.size())))]; };
+    double sum = 0.0;
+    for (double x : steady) sum += x;
+    const double mean = sum / static_cast<double>(steady.size());
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "frame stats: %zu frames, work mean %.2f ms, median %.2f ms, p95 %.2f ms, max %.2f ms; "
+                  "first frame %.0f ms after start",
+                  steady.size(), mean, at(0.5), at(0.95), steady.back(), app.firstFrameMs);
+    Log::Info(line);
+    Trace::Emit("frame_stats", {{"frames", static_cast<int64_t>(steady.size())},
+                                {"mean_ms", mean},
+                                {"median_ms", at(0.5)},
+                                {"p95_ms", at(0.95)},
+                                {"max_ms", steady.back()},
+                                {"first_frame_ms", app.firstFrameMs}});
+}
+
+/// Called once a frame has been run (and shown): its work time, and the start-up time once.
+void CountFrame(Clock::time_point frameStart) {
+    AppState& app = State();
+    if (app.firstFrameMs < 0.0) app.firstFrameMs = MsSince(app.started);
+    app.frameWorkMs.push_back(MsSince(frameStart));
 }
 
 // Keeps the interface, the touch controls and the pointer mapping in step with the window.
@@ -117,14 +163,15 @@ void RunHeadless(int maxFrames) {
             Window::PumpEvents();
             SyncScreenGeometry();
         }
+        const auto start = Clock::now();
         FrameLoop::RunFrame(frame);
+        CountFrame(start);
         ++frames;
     }
 }
 
 void RunWindowed(int maxFrames) {
     // Until the window exists the desktop run paces itself like the phone: real time, target rate.
-    using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frames = 0;
     while (!State().quitting && (maxFrames <= 0 || frames < maxFrames)) {
@@ -142,6 +189,7 @@ void RunWindowed(int maxFrames) {
         }
         FrameLoop::RunFrame(dt > 0.0 ? dt : 1.0 / 60.0);
         if (Window::IsOpen()) Window::Swap();
+        CountFrame(now);
         ++frames;
         const double target = 1.0 / std::max(1, Time::targetFrameRate);
         auto spent = std::chrono::duration<double>(Clock::now() - now).count();
@@ -245,6 +293,7 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     else
         RunWindowed(maxFrames);
     int code = app.exitCode;
+    if (CommandLine::Has("frame-stats")) ReportFrameStats();
     if (wantScreenshot) {
         bool ok = false;
         if (!Renderer::ScreenshotDone(&ok) || !ok) {

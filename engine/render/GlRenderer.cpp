@@ -137,6 +137,25 @@ void GlRenderer::BuildMeshes() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
+    // The sky: rows from the bottom of the screen to the top; 12 bands keep the smoothstep
+    // curve of the gradient without visible steps.
+    {
+        constexpr int kBands = 12;
+        std::vector<float> rows;
+        for (int k = 0; k <= kBands; ++k) {
+            const float t = static_cast<float>(k) / kBands;
+            rows.insert(rows.end(), {-1.0f, t, 1.0f, t});
+        }
+        glGenVertexArrays(1, &_skyVao);
+        glBindVertexArray(_skyVao);
+        glGenBuffers(1, &_skyVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, _skyVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rows.size() * sizeof(float)), rows.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        _skyVertices = static_cast<GLsizei>(rows.size() / 2);
+    }
+
     // The vignette ring: bands from where it starts to beyond the corners of the widest screens.
     {
         constexpr int kAround = 48;
@@ -239,9 +258,9 @@ void GlRenderer::DeleteObjects() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
     }
-    GLuint vaos[] = {_quadVao, _blobVao, _particleVao, _uiVao, _vignetteVao};
+    GLuint vaos[] = {_quadVao, _skyVao, _blobVao, _particleVao, _uiVao, _vignetteVao};
     glDeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
-    GLuint buffers[] = {_instanceVbo, _quadVbo, _blobVbo, _particleVbo, _particleEbo, _uiVbo, _uiEbo, _vignetteVbo, _vignetteEbo};
+    GLuint buffers[] = {_instanceVbo, _quadVbo, _skyVbo, _blobVbo, _particleVbo, _particleEbo, _uiVbo, _uiEbo, _vignetteVbo, _vignetteEbo};
     glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
     for (auto& [name, t] : _textures)
         if (t.id && !t.renderTarget) glDeleteTextures(1, &t.id);
@@ -252,6 +271,8 @@ void GlRenderer::DeleteObjects() {
     }
     glDeleteTextures(1, &_whiteTexture);
     glDeleteTextures(1, &_particleAtlas);
+    if (_skyCache.fbo) glDeleteFramebuffers(1, &_skyCache.fbo);
+    if (_skyCache.color) glDeleteTextures(1, &_skyCache.color);
     OnContextLost();
 }
 
@@ -272,6 +293,9 @@ void GlRenderer::OnContextLost() {
     _particleVao = _particleVbo = _particleEbo = _uiVao = _uiVbo = _uiEbo = 0;
     _vignetteVao = _vignetteVbo = _vignetteEbo = 0;
     _vignetteIndices = 0;
+    _skyVao = _skyVbo = 0;
+    _skyVertices = 0;
+    _skyCache = SkyCache{};
     _instanceCapacity = _blobCapacity = _particleCapacity = _particleIndexQuads = 0;
     _uiVertexCapacity = _uiIndexCapacity = 0;
     _whiteTexture = _particleAtlas = 0;

@@ -241,16 +241,27 @@ void main() {
 }
 )";
 
-constexpr std::string_view kSkyFrag = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv;
+// The sky: a strip of horizontal bands whose rows carry the gradient, so a pixel costs one
+// interpolated colour (the sky shows wherever the street leaves a gap, often half the screen).
+constexpr std::string_view kSkyVert = R"(#version 300 es
+layout(location = 0) in vec2 a_row;  // x (-1 or 1), height 0..1 from the bottom of the screen
 uniform vec3 u_top;
 uniform vec3 u_bottom;
 uniform float u_flipY;  // 1 when the picture is drawn upside down (render targets)
+out vec3 v_color;
+void main() {
+    float t = smoothstep(0.0, 1.0, mix(a_row.y, 1.0 - a_row.y, u_flipY));
+    v_color = mix(u_bottom, u_top, t);
+    gl_Position = vec4(a_row.x, a_row.y * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+constexpr std::string_view kSkyFrag = R"(#version 300 es
+precision mediump float;
+in vec3 v_color;
 out vec4 o_color;
 void main() {
-    float t = smoothstep(0.0, 1.0, mix(v_uv.y, 1.0 - v_uv.y, u_flipY));
-    o_color = vec4(mix(u_bottom, u_top, t), 1.0);
+    o_color = vec4(v_color, 1.0);
 }
 )";
 
@@ -296,6 +307,7 @@ const std::vector<ShaderSource>& AllShaderSources() {
         {"blob.frag", ShaderStage::Fragment, kBlobFrag},        {"particle.vert", ShaderStage::Vertex, kParticleVert},
         {"particle.frag", ShaderStage::Fragment, kParticleFrag}, {"ui.vert", ShaderStage::Vertex, kUiVert},
         {"ui.frag", ShaderStage::Fragment, kUiFrag},            {"screen.vert", ShaderStage::Vertex, kScreenVert},
+        {"sky.vert", ShaderStage::Vertex, kSkyVert},
         {"sky.frag", ShaderStage::Fragment, kSkyFrag},          {"overlay.frag", ShaderStage::Fragment, kOverlayFrag},
         {"vignette.vert", ShaderStage::Vertex, kVignetteVert},  {"vignette.frag", ShaderStage::Fragment, kVignetteFrag},
     };
@@ -315,7 +327,7 @@ const std::vector<ShaderProgramSources>& AllShaderPrograms() {
         {"ui.vert", "ui.frag", "UNTEXTURED"},
         {"ui.vert", "ui.frag", "ALPHA_ONLY"},
         {"ui.vert", "ui.frag", "GREY"},
-        {"screen.vert", "sky.frag", ""},
+        {"sky.vert", "sky.frag", ""},
         {"screen.vert", "overlay.frag", ""},
         {"vignette.vert", "vignette.frag", ""},
     };

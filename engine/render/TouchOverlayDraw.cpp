@@ -32,7 +32,8 @@ uint32_t Vertex(UiDrawList& list, glm::vec2 p, const Color& c, float alphaScale 
     return static_cast<uint32_t>(list.vertices.size() - 1);
 }
 
-int SegmentsFor(float radius) { return std::clamp(static_cast<int>(radius * 0.6f), 12, 64); }
+// Enough sides that the outline strays about half a pixel at most from the true circle.
+int SegmentsFor(float radius) { return std::clamp(static_cast<int>(radius * 0.4f), 12, 48); }
 
 // A closed outline given by `points` (convex, in order) filled from its centroid, with a feather.
 void FillConvex(UiDrawList& list, const std::vector<glm::vec2>& points, const Color& color) {

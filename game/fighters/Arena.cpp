@@ -21,6 +21,7 @@
 #include "game/level/CamFollow.h"
 #include "game/level/CamShake.h"
 #include "game/level/CamSlowMotionDelay.h"
+#include "game/level/BattleHud.h"
 #include "game/level/GamePlayManager.h"
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
@@ -83,6 +84,7 @@ void DeclareArenaFlags() {
     CommandLine::Declare({"arena-weapon", K::String, "ID@Z", "Arena: a weapon (id or name, e.g. 0Bat) at z", true});
     CommandLine::Declare({"arena-prop", K::String, "RESOURCE@Z", "Arena: a prop at z", true});
     CommandLine::Declare({"arena-ai", K::String, "on|off", "Arena: off makes the enemies training dummies"});
+    CommandLine::Declare({"arena-hud", K::Switch, "", "Arena: show the battle HUD"});
 }
 
 bool ReadArenaSpec(ArenaSpec& spec, std::string& error) {
@@ -94,6 +96,7 @@ bool ReadArenaSpec(ArenaSpec& spec, std::string& error) {
         return false;
     }
     spec.ai = ai == "on";
+    spec.hud = CommandLine::Has("arena-hud");
     struct Kind {
         const char* flag;
         std::vector<ArenaSpec::Placed>* into;
@@ -182,6 +185,13 @@ void BuildArena(engine::Scene& scene, const ArenaSpec& spec) {
         return;
     }
     pc->AwakeProc();
+    if (spec.hud) {
+        engine::Instantiate("UIInterface/Battle/GamePlane", glm::vec3(0.0f));
+        if (BattleHud* hud = BattleHud::instance) {
+            hud->SetGamePlayManager(gm);
+            hud->UpdatePlayerNameAndHeadSprite(pc->_name, pc->_portrait);
+        }
+    }
     hero->_gamePlayManager = gm;
     hero->_stayInStage = true;
     hero->_dontRun = false;

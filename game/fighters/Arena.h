@@ -27,6 +27,7 @@ struct ArenaSpec {
     };
     std::vector<Placed> enemies, weapons, props;
     bool ai = true;
+    bool hud = false;  ///< the battle HUD over the sparring (--arena-hud)
     int hero = 0;
 };
 

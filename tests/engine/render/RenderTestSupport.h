@@ -2,6 +2,7 @@
 // Shared by the render tests: small scenes, and a real GL ES 3 window on a private Xvfb display.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -118,38 +119,45 @@ private:
     PrivateDisplay() {
         const std::string xvfb = FindProgram("Xvfb");
         if (xvfb.empty()) return;
-        for (int attempt = 0; attempt < 8 && !_ok; ++attempt) {
-            const int number = 120 + static_cast<int>(getpid() % 400) + attempt * 7;
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-            struct stat st {};
-            if (stat(socket.c_str(), &st) == 0) continue;  // someone else's display
-            const std::string arg = ":" + std::to_string(number);
-            pid_t pid = fork();
-            if (pid == 0) {
-                freopen("/dev/null", "w", stdout);
-                freopen("/dev/null", "w", stderr);
-                execl(xvfb.c_str(), "Xvfb", arg.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-                      static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            if (pid < 0) return;
-            for (int i = 0; i < 100; ++i) {
-                if (stat(socket.c_str(), &st) == 0) {
-                    _ok = true;
-                    break;
-                }
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) break;  // it gave up
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            if (_ok) {
-                _pid = pid;
-                setenv("DISPLAY", arg.c_str(), 1);
-            } else {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-            }
+        // Xvfb picks a free display itself and writes its number to the pipe once it is ready,
+        // so stale sockets or lock files of other servers are no obstacle.
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            const std::string fd = std::to_string(fds[1]);
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
         }
+        close(fds[1]);
+        if (pid < 0) {
+            close(fds[0]);
+            return;
+        }
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (poll(&p, 1, 100) <= 0) continue;
+            char c = 0;
+            const ssize_t n = read(fds[0], &c, 1);
+            if (n <= 0) break;  // it gave up
+            if (c == '\n') break;
+            if (c >= '0' && c <= '9') number += c;
+        }
+        close(fds[0]);
+        if (number.empty()) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            return;
+        }
+        _ok = true;
+        _pid = pid;
+        setenv("DISPLAY", (":" + number).c_str(), 1);
     }
     ~PrivateDisplay() {
         if (_pid > 0) {
