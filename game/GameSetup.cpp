@@ -20,6 +20,8 @@
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
 #include "game/menus/SoundCues.h"
+#include "game/render/PortraitStudio.h"
+#include "game/ui/UiSprites.h"
 
 namespace game {
 
@@ -133,6 +135,8 @@ engine::GameHooks MakeGameHooks() {
         }
         StoreDefaultVolumesOnFirstStart();
         RegisterSkinTextures();
+        RegisterPortraitStudio();
+        RegisterUiSprites();
         engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) { BuildArena(scene, arena); });
         engine::SceneManager::RegisterScene("Level", FillSoundPlayers);
         if (engine::CommandLine::Has("autoplay")) {

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageProviders.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/scene/GameObject.h"
 
@@ -138,6 +139,8 @@ void Renderer::AfterFrame() {
 void RenderSystem::OnEndOfFrame() {
     ScreenEffects& fx = Renderer::Effects();
     if (fx.flashTime > 0.0f) fx.flashTime = std::max(0.0f, fx.flashTime - Time::unscaledDeltaTime);
+    // Pictures asked for while this frame's interface was built, made before it is drawn.
+    ImageProviders::ServePending();
     Renderer::Get().RenderFrame();
     Renderer::AfterFrame();
 }

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageProviders.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -188,7 +189,8 @@ void UiSystem::BuildDrawList() {
         if (mesh.indices.empty()) continue;
         std::string image = g->MainImage();
         if (!image.empty() && !ImageLibrary::Find(image)) {
-            if (reportedMissing.insert(image).second)
+            // A picture made on demand (portraits, map pictures) shows from the next frame on.
+            if (!ImageProviders::Request(image) && reportedMissing.insert(image).second)
                 Log::Error("interface: " + e.object->Path() + ": no image named '" + image +
                            "' in the image library; drawn as a flat colour");
             image.clear();

@@ -105,7 +105,7 @@ def extras(look, p):
     return out[look]
 
 
-def build(name, sex, pal, look, controller, side, scale=1.0, speed=None, variants=None):
+def build(name, sex, pal, look, controller, side, scale=1.0, speed=None, variants=None, head=None):
     base = "StreetBrawler" if sex == "male" else "Kickboxer"
     f = assets.fighter(sex, pal, "player", base)
     f["name"] = name
@@ -122,6 +122,8 @@ def build(name, sex, pal, look, controller, side, scale=1.0, speed=None, variant
         attach(model, bone, copy.deepcopy(p))
     if scale != 1.0:
         model["scale"] = [scale, scale, scale]
+    if head:
+        cc["headSprite"] = head  # the HUD's enemy panel picture
     if variants:
         # Skin variants tint every part of the model; each has its own HUD head picture.
         comps.append({"type": "RandomMaterials", "_materials": ["Skins/%s" % v for v in variants],
@@ -275,7 +277,7 @@ def enemies():
     out = {}
     for name, sex, pal, look, ctrl, scale, speed, variants in ENEMIES:
         out["Enemies/" + name] = build(name, sex, pal, look, dict(ctrl), "enemy", scale=scale, speed=speed,
-                                       variants=variants)
+                                       variants=variants, head=None if variants else "Portrait/" + name)
     return out
 
 
@@ -286,5 +288,6 @@ def duel_opponents():
     for hid, (tname, sex, pal, look, speed, (name, *_)) in enumerate(HEROES):
         ctrl = enemy(name=name, see=4, rate=(0.6, 1.8), attack=60, grab=15, defence=30, eskiv=25, avoid=30,
                      jump=15, weapon=True, lift=True, air=True, banana=True, tech=1.0)
-        out["OnlineEnemy/" + tname] = build(tname, sex, pal, look, ctrl, "enemy", speed=speed)
+        out["OnlineEnemy/" + tname] = build(tname, sex, pal, look, ctrl, "enemy", speed=speed,
+                                            head="Portrait/Hero%d" % hid)
     return out
