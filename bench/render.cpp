@@ -6,7 +6,7 @@
 // Needs a display; the figures in docs/render.md come from Mesa's llvmpipe on two cores:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" env LP_NUM_THREADS=2 taskset -c 0,1 build/bin/bench_render
 // --render-shot=FILE writes one frame of the scene as a PNG first (to look at it).
-// --fixed-frames=N renders exactly N battle frames and exits: a fixed amount of work, for timing
+// --fixed-frames=N [--powered-up] renders exactly N battle frames (with the power-up vignette) and exits: a fixed amount of work, for timing
 // the whole process (user + system time counts the rasteriser's threads) when comparing changes.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -326,12 +326,15 @@ BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
     std::string shot;
     int fixedFrames = 0;
+    bool poweredUp = false;
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         if (std::strncmp(argv[i], "--render-shot=", 14) == 0)
             shot = argv[i] + 14;
         else if (std::strncmp(argv[i], "--fixed-frames=", 15) == 0)
             fixedFrames = std::max(1, std::atoi(argv[i] + 15));
+        else if (std::strcmp(argv[i], "--powered-up") == 0)
+            poweredUp = true;
         else
             rest.push_back(argv[i]);
     }
@@ -353,6 +356,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         BuildScene();
+        SetPowerUpVignette(poweredUp);
         for (int i = 0; i < fixedFrames; ++i) {
             OneFrame(i);
             glFinish();

@@ -157,13 +157,16 @@ void GlRenderer::BuildMeshes() {
     }
 
     // The vignette ring: bands from where it starts to beyond the corners of the widest screens.
+    // It is blended over everything it covers, so it starts well out from the middle: the clear
+    // oval keeps a third of the screen out of the pass.
     {
         constexpr int kAround = 48;
-        constexpr float kRadii[] = {0.45f, 0.6f, 0.75f, 0.9f, 1.05f, 1.2f, 1.35f, 2.2f};
+        constexpr float kInner = 0.65f, kFull = 1.35f;
+        constexpr float kRadii[] = {kInner, 0.8f, 0.95f, 1.05f, 1.15f, 1.25f, kFull, 2.2f};
         constexpr int kBands = static_cast<int>(std::size(kRadii));
         std::vector<float> verts;
         for (float r : kRadii) {
-            const float t = std::clamp((r - 0.45f) / (1.35f - 0.45f), 0.0f, 1.0f);
+            const float t = std::clamp((r - kInner) / (kFull - kInner), 0.0f, 1.0f);
             const float weight = t * t * (3.0f - 2.0f * t);
             for (int a = 0; a <= kAround; ++a)
                 verts.insert(verts.end(), {r, 6.2831853f * static_cast<float>(a) / kAround, weight});
