@@ -33,6 +33,17 @@ GLuint Compile(GLenum stage, const std::string& source, const std::string& name)
     return s;
 }
 
+/// A vertex array over one static buffer of floats, `components` per vertex in attribute 0.
+void MakeStaticVertexArray(const std::vector<float>& data, GLint components, GLuint& vao, GLuint& vbo) {
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, components, GL_FLOAT, GL_FALSE, 0, nullptr);
+}
+
 }  // namespace
 
 GLint GlRenderer::Program::U(const char* name) {
@@ -146,13 +157,7 @@ void GlRenderer::BuildMeshes() {
             const float t = static_cast<float>(k) / kBands;
             rows.insert(rows.end(), {-1.0f, t, 1.0f, t});
         }
-        glGenVertexArrays(1, &_skyVao);
-        glBindVertexArray(_skyVao);
-        glGenBuffers(1, &_skyVbo);
-        glBindBuffer(GL_ARRAY_BUFFER, _skyVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(rows.size() * sizeof(float)), rows.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        MakeStaticVertexArray(rows, 2, _skyVao, _skyVbo);
         _skyVertices = static_cast<GLsizei>(rows.size() / 2);
     }
 
@@ -178,13 +183,7 @@ void GlRenderer::BuildMeshes() {
                 const auto j0 = static_cast<uint16_t>(i0 + kAround + 1), j1 = static_cast<uint16_t>(j0 + 1);
                 idx.insert(idx.end(), {i0, j0, i1, i1, j0, j1});
             }
-        glGenVertexArrays(1, &_vignetteVao);
-        glBindVertexArray(_vignetteVao);
-        glGenBuffers(1, &_vignetteVbo);
-        glBindBuffer(GL_ARRAY_BUFFER, _vignetteVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(float)), verts.data(), GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        MakeStaticVertexArray(verts, 3, _vignetteVao, _vignetteVbo);
         glGenBuffers(1, &_vignetteEbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _vignetteEbo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint16_t)), idx.data(),

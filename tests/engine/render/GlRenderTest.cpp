@@ -24,13 +24,6 @@
 #pragma GCC diagnostic pop
 #endif
 
-// Mesa and the X libraries keep a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libGLX_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libX11\nleak:libxcb\n"
-           "leak:libEGL_mesa\nleak:libglapi\nleak:libSDL2\nleak:libdbus\nleak:dri\nleak:libXi\nleak:libXext\n"
-           "leak:libXcursor\nleak:libXrandr\nleak:libXss\nleak:libXxf86vm\nleak:libXfixes\nleak:libXrender\n";
-}
-
 using namespace engine;
 using namespace rendertest;
 

@@ -32,12 +32,6 @@
 #include "game/level/GamePlayManager.h"
 #include "game/render/PortraitStudio.h"
 
-// Mesa and the X libraries keep a few allocations for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libGLX_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libX11\nleak:libxcb\n"
-           "leak:libEGL_mesa\nleak:libglapi\nleak:libSDL2\nleak:libdbus\nleak:dri\n";
-}
-
 namespace {
 
 using engine::ImageProviders;
