@@ -133,6 +133,9 @@ void GamePlane::Init() {
         UpdateRoundNumTxt(true);
         if (enemyItemUIInfo_Online) enemyItemUIInfo_Online->gameObject().SetActive(true);
         if (enemyItemUIInfo) enemyItemUIInfo->gameObject().SetActive(false);
+        // A duel does not fade in; the fader, opaque at start for a level's fade-in, would
+        // otherwise cover the whole fight.
+        if (_uIfader) _uIfader->gameObject().SetActive(false);
     } else {
         if (_uIfader) _uIfader->Fade(UIFader::FADE::FadeIn, 1.0f, 0.3f);
         if (enemyItemUIInfo_Online) enemyItemUIInfo_Online->gameObject().SetActive(false);

@@ -7,6 +7,7 @@
 #include "game/level/HitInfoMessageShow.h"
 #include "game/menus/GamePause.h"
 #include "game/online/MiddleWaitingNewLifePlane.h"
+#include "game/ui/UIFader.h"
 
 namespace hud_test {
 namespace {
@@ -179,6 +180,9 @@ TEST_F(HudTest, RevivalScreenCountsDownThenWaitsForTheContinueButton) {
 
 TEST_F(HudTest, DuelRoundEndCountsRoundsAndHandsOverAfterTheThird) {
     Build(true);
+    // No fade-in in a duel: the opaque fader must not stay over the fight.
+    ASSERT_TRUE(hud->_uIfader);
+    EXPECT_FALSE(hud->_uIfader->gameObject().activeInHierarchy());
     EXPECT_EQ(TextAt(HudPath("OnlineMiddle/Round")), "ROUND 1");
     EXPECT_FALSE(Find(HudPath("OfflineMiddle")));
     int ended = 0;
