@@ -1,5 +1,7 @@
 """Writes the content in the engine's file formats (clips, state machines, rigs, prefabs)."""
 import json
+import os
+import sys
 
 from rig import ANIMATED
 
@@ -65,3 +67,53 @@ def _dump(v, depth):
             return "[\n" + ",\n".join(inner + _inline(x) for x in v) + "\n" + pad + "]"
         return "[\n" + ",\n".join(inner + _dump(x, depth + 1) for x in v) + "\n" + pad + "]"
     return json.dumps(v)
+
+
+# ---------------------------------------------------------------- generated folders
+
+def owned_files(root, dirs):
+    """Every .json file under the given folders of `root`, as paths relative to it."""
+    found = set()
+    for d in dirs:
+        for folder, _, names in os.walk(os.path.join(root, d)):
+            for n in names:
+                if n.endswith(".json"):
+                    found.add(os.path.relpath(os.path.join(folder, n), root).replace(os.sep, "/"))
+    return found
+
+
+def sync(files, root, dirs, check, what, regenerate):
+    """Writes `files` (relative path -> text) under `root` and removes the stale files of the owned
+    `dirs`; with `check`, only compares and lists what differs. Returns the exit code."""
+    stale = owned_files(root, dirs) - set(files)
+    if check:
+        bad = []
+        for rel, text in sorted(files.items()):
+            try:
+                with open(os.path.join(root, rel), encoding="utf-8") as f:
+                    if f.read() != text:
+                        bad.append("differs: " + rel)
+            except FileNotFoundError:
+                bad.append("missing: " + rel)
+        bad += ["stale:   " + rel for rel in sorted(stale)]
+        if bad:
+            print("%s content is out of date; run %s" % (what, regenerate), file=sys.stderr)
+            for b in bad:
+                print("  " + b, file=sys.stderr)
+            return 1
+        print("%s content up to date (%d files)" % (what, len(files)))
+        return 0
+    for rel, text in sorted(files.items()):
+        path = os.path.join(root, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        old = None
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                old = f.read()
+        if old != text:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    for rel in stale:
+        os.remove(os.path.join(root, rel))
+    print("wrote %d files under %s" % (len(files), root))
+    return 0
