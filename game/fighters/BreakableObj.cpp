@@ -156,10 +156,7 @@ void BreakableObj::Check4Hit() {
     int propLayer = engine::LayerMask::NameToLayer("DestroyableObject");
     bool hit = false;
     for (engine::Component* c : DrawHitBox(_throwAttack.CollSize)) {
-        if (!c || c->IsDestroyed()) continue;
-        bool seen = std::any_of(_hitBefore.begin(), _hitBefore.end(), [c](const auto& h) { return h.get() == c; });
-        if (seen) continue;
-        _hitBefore.emplace_back(c);
+        if (!platform::FirstTouch(c, _hitBefore)) continue;
         engine::GameObject& other = c->gameObject();
         if (other.layer == propLayer) {
             BreakableObj* prop = other.GetComponentInParent<BreakableObj>();

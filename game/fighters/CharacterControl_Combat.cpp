@@ -3,6 +3,7 @@
 #include "game/fighters/BreakableObj.h"
 #include "game/fighters/CharacterControl.h"
 #include "game/fighters/EnemyControl.h"
+#include "game/fighters/FighterPlatform.h"
 #include "game/fighters/Weapons.h"
 
 namespace game {
@@ -129,11 +130,7 @@ void CharacterControl::Check4Hit() {
     std::vector<engine::Component*> colliders = DrawHitBox(attack.CollSize);
     bool reached = false;
     for (engine::Component* c : colliders) {
-        if (!c || c->IsDestroyed()) continue;  // something earlier in this loop destroyed it
-        bool seen = false;
-        for (const auto& h : _hitBefore) seen = seen || h.get() == c;
-        if (seen) continue;
-        _hitBefore.emplace_back(c);
+        if (!platform::FirstTouch(c, _hitBefore)) continue;
         engine::GameObject& other = c->gameObject();
         if (other.layer == DestroyableObjectLayer) {
             if (auto* prop = other.GetComponentInParent<BreakableObj>(); prop && !prop->_lifted) prop->Breake(_direction);

@@ -42,6 +42,16 @@ inline std::vector<engine::Component*> OverlapBox(const glm::vec3& centre, const
     return out;
 }
 
+/// True the first time a blow or a thrown thing reaches `c` (recorded in `seen`); false for a
+/// component already reached, or gone since the overlap query (an earlier hit may destroy it).
+inline bool FirstTouch(engine::Component* c, std::vector<engine::Ref<engine::Component>>& seen) {
+    if (!c || c->IsDestroyed()) return false;
+    for (const auto& h : seen)
+        if (h.get() == c) return false;
+    seen.emplace_back(c);
+    return true;
+}
+
 inline bool Raycast(const glm::vec3& origin, const glm::vec3& dir, float length, uint32_t mask, float& distance,
                     glm::vec3& point) {
     engine::RaycastHit hit;
