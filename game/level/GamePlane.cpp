@@ -144,9 +144,10 @@ void GamePlane::Init() {
 }
 
 void GamePlane::Update() {
-    // The enemy panel follows the enemy it shows: gone when that enemy is put away.
-    if (!isOnlineMode && _currentEnemyObject && enemyItemUIInfo) {
-        bool shown = _currentEnemyObject->activeSelf();
+    // The enemy panel follows the enemy it shows: hidden until the first enemy is fought and
+    // gone when that enemy is put away.
+    if (!isOnlineMode && enemyItemUIInfo) {
+        const bool shown = _currentEnemyObject && _currentEnemyObject->activeSelf();
         if (enemyItemUIInfo->gameObject().activeSelf() != shown) enemyItemUIInfo->gameObject().SetActive(shown);
     }
 }

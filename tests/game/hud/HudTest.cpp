@@ -145,6 +145,8 @@ TEST_F(HudTest, PauseWindowStoresVolumesAndVibration) {
 
 TEST_F(HudTest, EnemyPanelDisappearsWithTheEnemyItShows) {
     Build();
+    Frames(1);
+    EXPECT_FALSE(hud->enemyItemUIInfo->gameObject().activeSelf()) << "no enemy fought yet: no empty panel";
     GameObject* enemy = GameObject::Create("Thug");
     hud->ChangeEnemyStatus(40.0f, 10.0f, "THUG", enemy, "");
     Frames(1);
