@@ -167,7 +167,9 @@ bool GlRenderer::CopyCachedSky(const SceneLighting& L) {
         glViewport(_viewX, _viewY, _viewWidth, _viewHeight);
         glEnable(GL_SCISSOR_TEST);
     }
-    glGetError();  // start the check below clean
+    // Errors from earlier in the frame are reported here, so the check below is the copy's own.
+    if (GLenum err = glGetError(); err != GL_NO_ERROR)
+        Log::Error("renderer: GL error " + std::to_string(err) + " before the sky was copied");
     glBindFramebuffer(GL_READ_FRAMEBUFFER, c.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, c.width, c.height, _viewX, _viewY, _viewX + c.width, _viewY + c.height, GL_COLOR_BUFFER_BIT,
