@@ -23,6 +23,7 @@
 #include "game/level/CamSlowMotionDelay.h"
 #include "game/level/BattleHud.h"
 #include "game/level/GamePlayManager.h"
+#include "game/level/LevelDesignScript.h"
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
 #include "game/menus/SoundCues.h"
@@ -163,44 +164,43 @@ void BuildArena(engine::Scene& scene, const ArenaSpec& spec) {
     shake->AddComponent<CamShake>();
 
     GameObject::Create("SoundMusicManager", &scene)->AddComponent<SoundMusicManager>();
-    GameObject* director = GameObject::Create("GamePlayManager", &scene);
-    GiveMeTheMusic* music = AddSoundPlayers(director);
-    auto* gm = director->AddComponent<GamePlayManager>();
-    gm->_up = -3.0f;
-    gm->_down = 3.0f;
-    gm->_left = -200.0f;
-    gm->_right = 200.0f;
+    engine::Instantiate("Streets/Map1", glm::vec3(0.0f));  // a street to spar in
 
+    // The director sets the battle up as it wakes. It gets the room's own design first: the
+    // field's depth and no waves, so no level is ever played here and no level's stars or
+    // diamonds are saved; and the hero to place.
+    auto* design = GameObject::Create("ArenaDesign", &scene)->AddComponent<LevelDesignScript>();
+    design->_up = -3.0f;
+    design->_down = 3.0f;
+    design->_startPoint = -200.0f;
     std::string heroPath = "Fighters/StreetBrawler";
     if (heroes && spec.hero >= 0 && spec.hero < static_cast<int>(heroes->heroes.size()))
         heroPath = heroes->heroes[static_cast<size_t>(spec.hero)];
     else if (spec.hero != 0)
         engine::Log::Error("arena: no hero " + std::to_string(spec.hero) + " in the hero list; the first hero plays");
-    GameObject* heroObject = engine::Instantiate(heroPath, glm::vec3(0.0f));
-    if (!heroObject) return;
-    auto* pc = heroObject->GetComponent<PlayerControl>();
-    auto* hero = heroObject->GetComponent<CharacterControl>();
-    if (!pc || !hero) {
+    GameObject* director = GameObject::Create("GamePlayManager", &scene);
+    director->SetActive(false);
+    GiveMeTheMusic* music = AddSoundPlayers(director);
+    auto* gm = director->AddComponent<GamePlayManager>();
+    gm->_levelDesignScript = design;
+    gm->_playerPrefab = {heroPath, engine::Resources::Load<engine::Prefab>(heroPath)};
+    director->SetActive(true);
+    gm->_left = -200.0f;
+    gm->_right = 200.0f;
+
+    PlayerControl* pc = gm->_playerControl.get();
+    CharacterControl* hero = pc ? pc->GetComponent<CharacterControl>() : nullptr;
+    if (!hero) {
         engine::Log::Error("arena: '" + heroPath + "' is not a hero template (no PlayerControl/CharacterControl)");
         return;
     }
-    pc->AwakeProc();
-    if (spec.hud) {
-        engine::Instantiate("UIInterface/Battle/GamePlane", glm::vec3(0.0f));
-        if (BattleHud* hud = BattleHud::instance) {
-            hud->SetGamePlayManager(gm);
-            hud->UpdatePlayerNameAndHeadSprite(pc->_name, pc->_portrait);
-        }
-    }
-    hero->_gamePlayManager = gm;
-    hero->_stayInStage = true;
+    GameObject* heroObject = &pc->gameObject();
+    if (spec.hud) engine::Instantiate("UIInterface/Battle/GamePlane", glm::vec3(0.0f));  // the director wires it
     hero->_dontRun = false;
     hero->_direction = 1;
-    gm->_playerControl = pc;
     follow->_target = heroObject;
     camera->AddComponent<ArenaCamera>()->target = heroObject;
 
-    engine::Json enemyNames = engine::Json::array();
     for (const auto& e : spec.enemies) {
         GameObject* go = engine::Instantiate(e.what, glm::vec3(0.0f, 0.0f, e.z), engine::Transform::FromEuler({0, 180, 0}));
         auto* ec = go ? go->GetComponent<EnemyControl>() : nullptr;
@@ -223,12 +223,10 @@ void BuildArena(engine::Scene& scene, const ArenaSpec& spec) {
         ec->SetValues(false);
         c->_dontRun = false;
         gm->_activeEnemies.emplace_back(ec);
-        enemyNames.push_back(go->name);
     }
     for (const auto& w : spec.weapons) engine::Instantiate("GameWeapons/" + w.what, glm::vec3(0.0f, 0.3f, w.z));
     for (const auto& p : spec.props) engine::Instantiate(p.what, glm::vec3(0.0f, 0.0f, p.z));
     music->PlayMusic("Game");
-    engine::Trace::Emit("battle", engine::Json{{"hero", heroObject->name}, {"enemies", enemyNames}});
 }
 
 }  // namespace game

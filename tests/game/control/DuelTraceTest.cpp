@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <string>
+
+#include "engine/core/Trace.h"
 #include "support/GameRun.h"
 
 namespace {
@@ -16,6 +20,33 @@ TEST(DuelTrace, ASeededAutopilotBoutRepeatsFrameForFrame) {
     EXPECT_EQ(a, run.Trace("b"));
     EXPECT_NE(a.find("\"event\":\"battle\""), std::string::npos);
     EXPECT_NE(a.find("\"event\":\"damage\""), std::string::npos);  // they really fought
+}
+
+// The Arena is a training room: beating everyone in it plays no level, so no level's stars and
+// no diamond count are saved (a win there once wrote Map 1 Level 1's stars and a diamond count
+// of 0 over the player's own).
+TEST(DuelTrace, BeatingTheArenaSavesNoLevelProgress) {
+    game_run::RunFolder run("arena");
+    const std::string args =
+        "--headless --seed 4 --frames 1500 --scene Arena --autoplay --arena-ai off"
+        " --arena-enemy Fighters/Enemies/StreetThug@3 --arena-enemy Fighters/Enemies/StreetGirl@-3";
+    ASSERT_EQ(run.RunTraced(args, "a"), 0) << run.Output();
+    std::istringstream lines(run.Trace("a"));
+    int deaths = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const engine::Json e = engine::Json::parse(line);
+        const std::string event = e["event"];
+        if (event == "death") ++deaths;
+        EXPECT_NE(event, "victory") << line;
+        EXPECT_NE(event, "defeat") << line;
+        if (event == "save") {
+            EXPECT_EQ(e["key"].get<std::string>().rfind("Setting_", 0), 0u) << line;
+        }
+        if (event == "log") {
+            EXPECT_NE(e["level"], "error") << line;
+        }
+    }
+    EXPECT_EQ(deaths, 2) << "the bout was meant to end with both dummies beaten";
 }
 
 }  // namespace
