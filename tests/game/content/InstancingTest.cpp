@@ -19,24 +19,8 @@
 namespace fighters_test {
 namespace {
 
-class InstancingTest : public FighterTest {
+class InstancingTest : public ErrorWatchingTest {
 protected:
-    std::vector<std::string> errors;
-    int sink = -1;
-    void SetUp() override {
-        FighterTest::SetUp();
-        sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-            if (level == engine::LogLevel::Error) errors.emplace_back(text);
-        });
-    }
-    void TearDown() override {
-        engine::Log::RemoveSink(sink);
-        FighterTest::TearDown();
-    }
-    void ExpectNoErrors(const std::string& what) {
-        for (const auto& e : errors) ADD_FAILURE() << what << ": " << e;
-        errors.clear();
-    }
     static int CountBones(const engine::Transform& t) {
         int n = 1;
         for (const engine::Transform* c : t.children()) n += CountBones(*c);

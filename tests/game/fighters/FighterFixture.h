@@ -8,6 +8,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioLibrary.h"
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/scene/GameObject.h"
@@ -226,6 +227,28 @@ protected:
         int n = 0;
         for (const auto& p : engine::Audio::Played()) n += p.name == clipName ? 1 : 0;
         return n;
+    }
+};
+
+/// A fighter test that collects every error line logged while it runs: content tests load whole
+/// templates and want to know that nothing in them was refused.
+class ErrorWatchingTest : public FighterTest {
+protected:
+    std::vector<std::string> errors;
+    int sink = -1;
+    void SetUp() override {
+        FighterTest::SetUp();
+        sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
+            if (level == engine::LogLevel::Error) errors.emplace_back(text);
+        });
+    }
+    void TearDown() override {
+        engine::Log::RemoveSink(sink);
+        FighterTest::TearDown();
+    }
+    void ExpectNoErrors(const std::string& what) {
+        for (const auto& e : errors) ADD_FAILURE() << what << ": " << e;
+        errors.clear();
     }
 };
 

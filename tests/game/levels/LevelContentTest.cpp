@@ -60,24 +60,8 @@ int Primitives(const engine::Transform& t) {
     return n;
 }
 
-class LevelContentTest : public fighters_test::FighterTest {
+class LevelContentTest : public fighters_test::ErrorWatchingTest {
 protected:
-    std::vector<std::string> errors;
-    int sink = -1;
-    void SetUp() override {
-        FighterTest::SetUp();
-        sink = engine::Log::AddSink([this](engine::LogLevel level, std::string_view text) {
-            if (level == engine::LogLevel::Error) errors.emplace_back(text);
-        });
-    }
-    void TearDown() override {
-        engine::Log::RemoveSink(sink);
-        FighterTest::TearDown();
-    }
-    void ExpectNoErrors(const std::string& what) {
-        for (const auto& e : errors) ADD_FAILURE() << what << ": " << e;
-        errors.clear();
-    }
     std::shared_ptr<const MapList> Maps() {
         auto maps = engine::Resources::Load<MapList>("Maps/MapList");
         EXPECT_TRUE(maps) << LogText();
