@@ -1,0 +1,7 @@
+#include "game/ui/MenuWindowSprites.h"
+
+namespace game {
+
+void RegisterMenuWindowSprites() {}
+
+}  // namespace game
