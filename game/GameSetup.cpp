@@ -6,6 +6,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/core/Random.h"
+#include "engine/input/TouchControls.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/scene/Scene.h"
 #include "game/core/Config.h"
@@ -17,6 +18,7 @@
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
 #include "game/level/Settlement.h"
+#include "game/menus/BattleHandOver.h"
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
 #include "game/menus/SoundCues.h"
@@ -39,8 +41,19 @@ void DeclareLevelFlags() {
     CommandLine::Declare({"online", K::Switch, "", "Level: an online duel against a copy of a random hero"});
 }
 
-// The battle's hand-over as the menu's StartGame writes it: hero, map, level, level count,
-// online flag and owned weapons.
+// The battle flags start a battle the way the menu's play button does: the same hand-over
+// (hero, map, level, level count, online flag, owned weapons) and the same saved choices.
+std::string MapNameOf(int mapId) {
+    try {
+        const engine::Json maps = engine::Resources::ReadJson("Maps/MapList");
+        const auto& list = maps.at("maps");
+        if (mapId >= 0 && static_cast<size_t>(mapId) < list.size()) return list[static_cast<size_t>(mapId)].value("mapName", "");
+    } catch (const std::exception&) {
+        // No name is no harm: nobody reads it during a battle.
+    }
+    return "";
+}
+
 bool ReadLevelFlags(std::string& error) {
     const int map = CommandLine::GetInt("map", 0);
     const int level = CommandLine::GetInt("level", 1);
@@ -49,17 +62,29 @@ bool ReadLevelFlags(std::string& error) {
         error = "--level " + std::to_string(level) + ": map " + std::to_string(map) + " has " + std::to_string(count) + " levels";
         return false;
     }
-    GlobalVariables::_playerID = CommandLine::GetInt("hero", 0);
-    GlobalVariables::_mapId = map;
-    GlobalVariables::_level = level;
-    GlobalVariables::maxMapLevel = count;
-    GlobalVariables::maxMapId = static_cast<int>(Config::MapLevelsOfEachMap.size()) - 1;
-    GlobalVariables::isOnlineMode = CommandLine::Has("online");
-    GlobalVariables::weaponNameForBreakableList.clear();
+    if (CommandLine::Has("difficulty")) DataFunctions::SaveData(DataFunctions::KeyDifficulty(), CommandLine::GetInt("difficulty"));
+    // A battle opened from the splash or the menu gets its hand-over from the menu instead.
+    if (CommandLine::GetString("scene", "Splash") != "Level") return true;
+    BattleHandOver h;
+    h.heroIndex = CommandLine::GetInt("hero", 0);
+    h.heroId = h.heroIndex;  // hero ids are their list positions
+    h.online = CommandLine::Has("online");
+    h.mapName = MapNameOf(map);
+    h.mapId = map;
+    h.mapCount = static_cast<int>(Config::MapLevelsOfEachMap.size());
+    h.levelCount = count;
+    h.level = level;
     for (size_t id = 0; id < Config::WeaponNames.size(); ++id)
         if (id == 0 || DataFunctions::GetIntData(DataFunctions::KeyWeaponUnlocked(static_cast<int>(id))) != 0)
-            GlobalVariables::weaponNameForBreakableList.emplace_back(Config::WeaponNames[id]);
-    if (CommandLine::Has("difficulty")) DataFunctions::SaveData(DataFunctions::KeyDifficulty(), CommandLine::GetInt("difficulty"));
+            h.ownedWeapons.emplace_back(Config::WeaponNames[id]);
+    HandOverToBattle(h);
+    // The duel's battlefield is the one the flags name (the menu would draw one).
+    if (h.online) {
+        GlobalVariables::_mapId = map;
+        GlobalVariables::_level = level;
+        GlobalVariables::maxMapLevel = count;
+        GlobalVariables::maxMapId = h.mapCount - 1;
+    }
     if (GlobalVariables::isOnlineMode) {
         // The matching screen's pick: any playable hero (the list ends with the coming-soon entry).
         auto heroes = engine::Resources::Load<HeroList>("Heroes/HeroList");
@@ -118,8 +143,8 @@ void RegisterSkinTextures() {
 
 engine::GameHooks MakeGameHooks() {
     engine::GameHooks hooks;
-    // Until the menus exist the game opens straight into a battle (map 0, level 1 by default).
-    hooks.firstScene = "Level";
+    // As on a phone: the splash, then the menu; --scene Level opens a battle directly.
+    hooks.firstScene = "Splash";
     hooks.declareFlags = [] {
         using K = engine::CommandLine::Kind;
         engine::CommandLine::Declare({"autoplay", K::Switch, "", "a bot plays the hero (through the same keys and stick)"});
@@ -136,8 +161,15 @@ engine::GameHooks MakeGameHooks() {
         StoreDefaultVolumesOnFirstStart();
         RegisterSkinTextures();
         RegisterPortraitStudio();
-        RegisterUiSprites();
-        engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) { BuildArena(scene, arena); });
+        // The interface sprites are drawn when the first window that shows them is built
+        // (UiSpriteArt), so the splash shows without waiting for them.
+        // The touch controls show only while a battle is in play (the HUD's touch plane); the
+        // training room has them throughout.
+        engine::TouchControls::Instance().SetShown(false);
+        engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) {
+            BuildArena(scene, arena);
+            engine::TouchControls::Instance().SetShown(true);
+        });
         engine::SceneManager::RegisterScene("Level", FillSoundPlayers);
         if (engine::CommandLine::Has("autoplay")) {
             Autopilot::Ensure();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "game/menus/LoadingScreenArt.h"
 #include "game/menus/SceneLoads.h"
 #include "game/ui/AdCalls.h"
 
@@ -37,6 +38,7 @@ engine::Color BackgroundColour() {
 }  // namespace
 
 engine::Routine LoadingPlane::LoadScene(std::string sceneName) {
+    if (auto* art = GetComponent<LoadingScreenArt>()) art->Show(sceneName);
     if (loadingBgImg) loadingBgImg->SetColor(BackgroundColour());
     co_await engine::Wait(0.1f);
 
