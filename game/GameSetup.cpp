@@ -21,6 +21,8 @@
 #include "game/menus/BattleHandOver.h"
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
+#include "game/menus/MenuAutopilot.h"
+#include "game/menus/MenuReady.h"
 #include "game/menus/SoundCues.h"
 #include "game/render/PortraitStudio.h"
 #include "game/ui/UiSprites.h"
@@ -30,6 +32,9 @@ namespace game {
 namespace {
 
 using engine::CommandLine;
+
+// As on a phone: the splash, then the menu; --scene Level opens a battle directly.
+constexpr const char* kFirstScene = "Splash";
 
 void DeclareLevelFlags() {
     using K = CommandLine::Kind;
@@ -64,7 +69,7 @@ bool ReadLevelFlags(std::string& error) {
     }
     if (CommandLine::Has("difficulty")) DataFunctions::SaveData(DataFunctions::KeyDifficulty(), CommandLine::GetInt("difficulty"));
     // A battle opened from the splash or the menu gets its hand-over from the menu instead.
-    if (CommandLine::GetString("scene", "Splash") != "Level") return true;
+    if (CommandLine::GetString("scene", kFirstScene) != "Level") return true;
     BattleHandOver h;
     h.heroIndex = CommandLine::GetInt("hero", 0);
     h.heroId = h.heroIndex;  // hero ids are their list positions
@@ -143,11 +148,12 @@ void RegisterSkinTextures() {
 
 engine::GameHooks MakeGameHooks() {
     engine::GameHooks hooks;
-    // As on a phone: the splash, then the menu; --scene Level opens a battle directly.
-    hooks.firstScene = "Splash";
+    hooks.firstScene = kFirstScene;
     hooks.declareFlags = [] {
         using K = engine::CommandLine::Kind;
-        engine::CommandLine::Declare({"autoplay", K::Switch, "", "a bot plays the hero (through the same keys and stick)"});
+        engine::CommandLine::Declare({"autoplay", K::Switch, "", "a bot plays the hero (through the same keys and stick) and the menus"});
+        engine::CommandLine::Declare({"battles", K::Int, "N", "with --autoplay from the splash or the menu: battles to play before the run ends in the menu (default 1)",
+                                      false, 1, 1000});
         DeclareArenaFlags();
         DeclareLevelFlags();
     };
@@ -171,16 +177,22 @@ engine::GameHooks MakeGameHooks() {
             engine::TouchControls::Instance().SetShown(true);
         });
         engine::SceneManager::RegisterScene("Level", FillSoundPlayers);
+        WatchForMenuReady();
         if (engine::CommandLine::Has("autoplay")) {
             Autopilot::Ensure();
-            // A bot's battle ends the run once its result is out; a level that never started is a failure.
-            GamePlayManager::onBattleEnd = [](bool) {
-                auto* gm = engine::GameObject::FindObjectOfType<GamePlayManager>();
-                const int code = gm && gm->_levelDesignScript && gm->_playerControl ? 0 : 1;
-                // Stay until the results window shows its buttons (a screenshot can catch it), then end.
-                Autopilot* bot = Autopilot::Ensure();
-                bot->StartCoroutine(QuitOnceResultsShow(code));
-            };
+            if (engine::CommandLine::GetString("scene", kFirstScene) == "Level") {
+                // A bot's battle ends the run once its result is out; a level that never started is a failure.
+                GamePlayManager::onBattleEnd = [](bool) {
+                    auto* gm = engine::GameObject::FindObjectOfType<GamePlayManager>();
+                    const int code = gm && gm->_levelDesignScript && gm->_playerControl ? 0 : 1;
+                    // Stay until the results window shows its buttons (a screenshot can catch it), then end.
+                    Autopilot* bot = Autopilot::Ensure();
+                    bot->StartCoroutine(QuitOnceResultsShow(code));
+                };
+            } else {
+                // From the splash or the menu the bot goes through the menus, battle after battle.
+                MenuAutopilot::Ensure(engine::CommandLine::GetInt("battles", 1));
+            }
         }
         return true;
     };
