@@ -115,7 +115,7 @@ def ribbon(name, title, width, pos, anchor=(0.5, 1), pivot=(0.5, 0.5), title_nam
 def backdrop():
     """A dark blue wash over the whole screen, lighter at the top."""
     return node("Backdrop", stretch(), image(None, WHITE, raycast=True),
-                {"type": "UIVerticalGradient", "topColor": "#1d2c4df2", "bottomColor": "#06090ff7"})
+                {"type": "UIVerticalGradient", "topColor": "#1d2c4d", "bottomColor": "#06090f"})
 
 
 # ---------------------------------------------------------------- map choice window
@@ -170,7 +170,8 @@ def map_card(i):
 
 
 def level_strip():
-    content = node("Content", rect((620, 0), anchor=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5)))
+    # Centred, so the 520 of a five-level map sits in the middle of the 620 view.
+    content = node("Content", rect((620, 0), anchor=(0.5, 0), anchor_max=(0.5, 1), pivot=(0.5, 0.5)))
     viewport = node("Viewport", rect((620, 310), (0, 0)), {"type": "RectMask2D"},
                     image(None, "#00000001", raycast=True),
                     {"type": "ScrollRect", "content": "MapStrip/Content/LevelStrip/Viewport/Content",
@@ -308,7 +309,7 @@ def setting_plane():
         button("QuitBtn", (300, 80), (0, 36), "Sprites/Button", "#d63a2a",
                [label("Text", "QUIT GAME", 32, (0, 2), 280, WHITE)], anchor=(0.5, 0), pivot=(0.5, 0), sliced=36),
     ]
-    panel = node("Panel", rect((780, 560), (0, -10)), image("Sprites/Panel", WHITE, sliced=32, raycast=True),
+    panel = node("Panel", rect((780, 560), (0, -10)), image("MenuSprites/Card", WHITE, sliced=32, raycast=True),
                  children=panel_children)
     window = {
         "type": "SettingPlane",

@@ -270,27 +270,40 @@ TEST_F(MapChoose, LevelStripWidthAndScrollFitTheMapsLength) {
     EXPECT_NEAR(LevelChoosePlane::ScrollPositionFor(24, 21), 1.0f, 1e-6f);
 }
 
-TEST_F(MapChoose, OpeningAMapMovesItsCardAndItsLevelsIntoView) {
-    for (int m = 0; m < 6; ++m) DataFunctions::SaveData(DataFunctions::KeyMapUnlocked(m), 1);
-    SaveStars(0, {1});
-    Build();
-    MapChoosePlane* w = OpenMapChoice();
-    for (int m : {5, 4, 3, 2, 1, 0}) {
-        SCOPED_TRACE(testing::Message() << "map " << m);
-        Press(Card(w, m).mapItemBtn.get());
-        EXPECT_EQ(manager->selectedMapID, m);
-        EXPECT_EQ(w->backTitleTxt->text, manager->mapItemDataList[static_cast<size_t>(m)].mapName);
-        EXPECT_NEAR(w->mapItemScrollRect->horizontalNormalizedPosition(), std::min(0.4f * m, 1.0f), 1e-3f);
-        const engine::ui::Rect view = w->mapItemScrollRect->GetComponent<engine::ui::RectTransform>()->GetScreenRect();
-        const engine::ui::Rect card = Card(w, m).GetComponent<engine::ui::RectTransform>()->GetScreenRect();
-        const engine::ui::Rect levels = w->levelChoosePlane_Script->GetComponent<engine::ui::RectTransform>()->GetScreenRect();
-        EXPECT_GE(card.x, view.x);
-        EXPECT_LE(card.xMax(), view.xMax());
-        EXPECT_GE(levels.x, view.x);
-        EXPECT_LE(levels.xMax(), view.xMax());
-        EXPECT_GE(levels.y, card.yMax()) << "the level strip sits below the cards";
-        for (int other = 0; other < 6; ++other)
-            EXPECT_EQ(Card(w, other).selectedMapOutLineImg->enabled(), other == m) << other;
+TEST_F(MapChoose, OpeningAnyMapKeepsItsCardAndItsLevelsOnScreenFromFourThirdsToTwentyOneNinths) {
+    // The canvas keeps 1280 units across up to 16:9 and 720 units down beyond it.
+    const glm::ivec2 canvases[] = {{1280, 960}, {1280, 720}, {1560, 720}, {1680, 720}};
+    for (glm::ivec2 canvas : canvases) {
+        engine::FrameLoop::Reset();
+        engine::PlayerPrefs::DeleteAll();
+        engine::ui::UiSystem::SetScreenSize(canvas.x, canvas.y);
+        for (int m = 0; m < 6; ++m) DataFunctions::SaveData(DataFunctions::KeyMapUnlocked(m), 1);
+        SaveStars(0, {1});
+        Build();
+        MapChoosePlane* w = OpenMapChoice();
+        for (int m : {5, 4, 3, 2, 1, 0}) {
+            SCOPED_TRACE(testing::Message() << canvas.x << " x " << canvas.y << ", map " << m);
+            Press(Card(w, m).mapItemBtn.get());
+            EXPECT_EQ(manager->selectedMapID, m);
+            EXPECT_EQ(w->backTitleTxt->text, manager->mapItemDataList[static_cast<size_t>(m)].mapName);
+            EXPECT_NEAR(w->mapItemScrollRect->horizontalNormalizedPosition(), std::min(0.4f * m, 1.0f), 1e-3f);
+            const auto rectOf = [](const engine::Component& c) {
+                return c.GetComponent<engine::ui::RectTransform>()->GetScreenRect();
+            };
+            const engine::ui::Rect view = rectOf(*w->mapItemScrollRect);
+            const engine::ui::Rect card = rectOf(Card(w, m));
+            const engine::ui::Rect levels = rectOf(*w->levelChoosePlane_Script);
+            const engine::ui::Rect start = rectOf(*w->startGameBtn);
+            EXPECT_GE(card.x, view.x);
+            EXPECT_LE(card.xMax(), view.xMax());
+            EXPECT_GE(levels.x, view.x);
+            EXPECT_LE(levels.xMax(), view.xMax());
+            EXPECT_GE(levels.y, card.yMax()) << "the level strip sits below the cards";
+            EXPECT_LE(levels.yMax(), view.yMax());
+            EXPECT_GE(start.y, levels.yMax()) << "the start button is clear of the levels";
+            for (int other = 0; other < 6; ++other)
+                EXPECT_EQ(Card(w, other).selectedMapOutLineImg->enabled(), other == m) << other;
+        }
     }
 }
 
