@@ -8,6 +8,7 @@
 #include "engine/render/ImageProviders.h"
 #include "engine/scene/Resources.h"
 #include "game/core/GlobalVariables.h"
+#include "game/ui/AdCalls.h"
 
 namespace game {
 
@@ -36,7 +37,7 @@ std::string StreetName(int mapId) {
 
 void LoadingScreenArt::Reflect(engine::FieldList<LoadingScreenArt>& f) {
     f.Add("mapPicture", &LoadingScreenArt::mapPicture).Add("headingTxt", &LoadingScreenArt::headingTxt);
-    f.Add("tipTxt", &LoadingScreenArt::tipTxt);
+    f.Add("tipTxt", &LoadingScreenArt::tipTxt).Add("bannerFrame", &LoadingScreenArt::bannerFrame);
 }
 
 void LoadingScreenArt::Awake() { EnsureShade(); }
@@ -58,6 +59,7 @@ const char* const* LoadingScreenArt::Tips(int& count) {
 
 void LoadingScreenArt::Show(const std::string& sceneName) {
     const int mapId = GlobalVariables::_mapId;
+    if (bannerFrame) bannerFrame->SetActive(AdCalls::AdManagerExists());
     if (mapPicture) {
         const std::string picture = "MapPicture/" + std::to_string(mapId);
         engine::ImageProviders::Request(picture);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -16,6 +17,8 @@ public:
     engine::Ref<engine::ui::Image> mapPicture;
     engine::Ref<engine::ui::Text> headingTxt;
     engine::Ref<engine::ui::Text> tipTxt;
+    /// The frame the banner shows in; without an ad manager there is no banner, and no frame.
+    engine::Ref<engine::GameObject> bannerFrame;
 
     static void Reflect(engine::FieldList<LoadingScreenArt>& f);
     void Awake() override;
