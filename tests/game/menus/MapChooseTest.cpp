@@ -189,6 +189,7 @@ TEST_F(MapChoose, UnlockingWithDiamondsPaysAtOnceOrShowsTheTipAndChangesNothing)
     EventDispatcher::GetInstance()->GetEventManagerInstance()->AddEventListener(EventStringEnum::OnPlayerDiamondNumChanged, counter);
 
     ASSERT_TRUE(Press(neon.unLockMapBtn.get()));
+    EXPECT_EQ(TipsShown(), std::vector<std::string>{"NOT ENOUGH DIAMOND!!!"});
     EXPECT_EQ(Diamonds(), 499);
     EXPECT_FALSE(manager->mapItemDataList[1].isUnlocked);
     EXPECT_FALSE(DataFunctions::HasData("Played_Unlock_SF_MAP1"));
@@ -199,6 +200,7 @@ TEST_F(MapChoose, UnlockingWithDiamondsPaysAtOnceOrShowsTheTipAndChangesNothing)
     DataFunctions::SaveData(DataFunctions::KeyOrangeCount(), 700);
     ASSERT_TRUE(Press(neon.unLockMapBtn.get()));
     EXPECT_EQ(Diamonds(), 200);
+    EXPECT_EQ(TipsShown().size(), 1u) << "no second tip when paying";
     EXPECT_EQ(DataFunctions::GetIntData("Played_Unlock_SF_MAP1"), 1);
     EXPECT_TRUE(manager->mapItemDataList[1].isUnlocked);
     EXPECT_FALSE(Shown(neon.lockTipsObj.get()));

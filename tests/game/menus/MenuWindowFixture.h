@@ -9,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Resources.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -19,6 +20,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/EventStringEnum.h"
 #include "game/core/GlobalVariables.h"
+#include "game/menus/GlobalTipsListener.h"
 #include "game/menus/MainUIManager.h"
 #include "game/menus/MapChoosePlane.h"
 #include "game/menus/SoundMusicManager.h"
@@ -88,6 +90,11 @@ protected:
         }
         ui = GameObject::Create("UIMainController")->AddComponent<UIMainController>();
         GameObject::Create("SoundMusicManager")->AddComponent<SoundMusicManager>();
+        GameObject* tipsObj = GameObject::Create("Tips");
+        tipsObj->transform().SetParent(&canvas->transform(), false);
+        tipsObj->AddComponent<engine::ui::RectTransform>()->StretchToParent();
+        tips = tipsObj->AddComponent<GlobalTipsListener>();
+        tips->globalTipsPrefab = {"UIInterface/Menu/GlobalTipsItem", engine::Resources::Load<engine::Prefab>("UIInterface/Menu/GlobalTipsItem")};
         GameObject* managerObj = GameObject::Create("MainUIManager");
         managerObj->SetActive(false);
         manager = managerObj->AddComponent<MainUIManager>();
@@ -132,7 +139,15 @@ protected:
         return out;
     }
 
+    /// The texts of the floating tips shown so far and still up.
+    std::vector<std::string> TipsShown() const {
+        std::vector<std::string> out;
+        for (auto* t : tips->gameObject().GetComponentsInChildren<engine::ui::Text>(true)) out.push_back(t->text);
+        return out;
+    }
+
     UIMainController* ui = nullptr;
+    GlobalTipsListener* tips = nullptr;
     MainUIManager* manager = nullptr;
     std::vector<engine::Json> trace;
 
