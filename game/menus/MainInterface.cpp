@@ -78,7 +78,14 @@ void MainInterface::Reflect(engine::FieldList<MainInterface>& f) {
     f.Add("roleTabImg", &M::roleTabImg).Add("weaponTabImg", &M::weaponTabImg).Add("heroHeadItemSpacing", &M::heroHeadItemSpacing);
 }
 
-void MainInterface::Awake() { instance = this; }
+void MainInterface::Awake() {
+    instance = this;
+    // The hero page first. Done here rather than at the first frame, so that a page asked for
+    // before then (the autopilot, a test) is not switched back.
+    SetShown(roleUpgradePlane.get(), true);
+    SetShown(weaponUpgradePlane.get(), false);
+    SetTabs(0);
+}
 
 void MainInterface::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
@@ -89,9 +96,6 @@ void MainInterface::PlaySound(int index) {
 }
 
 void MainInterface::Start() {
-    SetShown(roleUpgradePlane.get(), true);
-    SetShown(weaponUpgradePlane.get(), false);
-    SetTabs(0);
     if (_wired) return;
     _wired = true;
     using L = EventTriggerListener;
