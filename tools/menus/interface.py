@@ -52,7 +52,7 @@ def skill_row(index, skill, title, icon, colour, path, weapon):
         comp["roleSkill"] = skill
         comp["costIconObj"] = path + "/UpgradeBtn/Image_CostIcon"
     y = -56 - index * ROW_STEP
-    return node(skill, [rect((0, 1), (0, 1), (LIST_W - 28, ROW_H), (14, y)), image("Sprites/Panel", "#ffffff22", 32), comp], [
+    return node(skill, [rect((0, 1), (0, 1), (LIST_W - 28, ROW_H), (14, y)), comp], [
         node("Badge", [rect((0, 0.5), (0, 0.5), (56, 56), (4, 0)), image("Sprites/RoundButton", colour)], [
             node("Glyph", [rect(size=(36, 36)), image(icon)]),
         ]),
@@ -129,10 +129,11 @@ def hero_page():
         arrow_button("PrevBtn", -142, True, p),
         arrow_button("NextBtn", 142, False, p),
         node("HeroHeads", [rect((0, 0), (0, 0), (500, 96), (24, 24))]),
-        label("Map", "HARBOR DOCKS", 22, rect((1, 0), (1, 0), (520, 30), (-30, 144)), color="#e8eefc", align="MiddleRight"),
         bottom_right("PlayBtn", ORANGE, [
             node("Icon", [rect((0, 0.5), (0, 0.5), (64, 64), (26, 2)), image("Sprites/Play")]),
             label("Text", "PLAY", 56, rect((1, 0.5), (1, 0.5), (190, 80), (-22, 2))),
+            # The street the battle is on, above the button and gone with it.
+            label("Map", "HARBOR DOCKS", 22, rect((1, 1), (1, 0), (520, 30), (-6, 8)), color="#e8eefc", align="MiddleRight"),
         ]),
         bottom_right("OnlineBtn", BLUE, [
             label("Text", "DUEL", 40, rect((0.5, 1), (0.5, 1), (190, 50), (0, -14))),
@@ -225,7 +226,7 @@ def main_interface():
         "roleSkillUpgradeItemsList": [r + "SkillList/" + s[0] for s in HERO_SKILLS],
         "weaponSkillUpgradeItemsList": [w + "SkillList/" + s[0] for s in WEAPON_SKILLS],
         "roleArchetypeTxt": r + "NamePlate/Archetype", "heroArchetypes": ARCHETYPES,
-        "weaponOwnedObj": w + "Owned", "weaponIndexTxt": w + "NamePlate/Index", "mapNameTxt": r + "Map",
+        "weaponOwnedObj": w + "Owned", "weaponIndexTxt": w + "NamePlate/Index", "mapNameTxt": r + "PlayBtn/Map",
         "roleTabImg": "RoleTab", "weaponTabImg": "WeaponTab",
     }
     return node("MainInterface", [{"type": "UiSpriteArt"}, stretch(), comp], top_bar() + [hero_page(), weapon_page()])

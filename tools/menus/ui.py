@@ -2,6 +2,9 @@
 
 WHITE = "#ffffff"
 OUTLINE = {"type": "Outline", "effectDistance": [2, -2], "effectColor": [0, 0, 0, 0.85]}
+# Small print on the dark panels reads as well with one drop shadow as with four outline copies,
+# at a quarter of the glyphs drawn.
+SHADOW = {"type": "Shadow", "effectDistance": [2, -2], "effectColor": [0, 0, 0, 0.85]}
 
 
 def rect(anchor=(0.5, 0.5), pivot=None, size=(100, 100), pos=(0, 0), anchor_max=None):
@@ -46,7 +49,7 @@ def text(value, size, color=WHITE, align="MiddleCenter", bold=True, outline=True
         c[0]["resizeTextMinSize"] = best_fit[0]
         c[0]["resizeTextMaxSize"] = best_fit[1]
     if outline:
-        c.append(dict(OUTLINE))
+        c.append(dict(OUTLINE if size >= 28 else SHADOW))
     return c
 
 
