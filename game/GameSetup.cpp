@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/scene/Scene.h"
+#include "game/ads/AdManager.h"
 #include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
@@ -137,6 +138,7 @@ engine::GameHooks MakeGameHooks() {
         RegisterSkinTextures();
         RegisterPortraitStudio();
         RegisterUiSprites();
+        AdManager::Ensure();  // once per process, before the first scene; it survives every switch
         engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) { BuildArena(scene, arena); });
         engine::SceneManager::RegisterScene("Level", FillSoundPlayers);
         if (engine::CommandLine::Has("autoplay")) {
