@@ -146,13 +146,13 @@ FullScreenView OpenFullScreen(LocalAdsScreen::Kind kind, const std::string& adUn
     GameObject* panel = &rt->gameObject();
     // The backdrop takes every touch: nothing under a full-screen ad can be pressed.
     Image* backdrop = panel->AddComponent<Image>();
-    backdrop->color = {0.05f, 0.06f, 0.08f, 0.94f};
+    backdrop->color = {0.05f, 0.06f, 0.08f, 1.0f};
     v.panel = panel;
 
     Image* card = Panel("Card", panel, {0.5f, 0.5f}, {860, 470}, {0, -10}, kPaper, true);
     GameObject* c = &card->gameObject();
     auto* cardClick = c->AddComponent<ui::Button>();
-    cardClick->AddListener(std::move(onClick));
+    cardClick->AddListener(onClick);
     Panel("Header", c, {0.5f, 1.0f}, {860, 150}, {0, 0}, {0.23f, 0.25f, 0.3f, 1.0f});
     Tag(c, {0, 0}, 1.4f);
     v.title = Label("Title", c, {0.5f, 1.0f}, {800, 70}, {0, -40}, KindTitle(kind), 48, Color::White(), true);
@@ -165,6 +165,12 @@ FullScreenView OpenFullScreen(LocalAdsScreen::Kind kind, const std::string& adUn
         v.progress->fillMethod = ui::FillMethod::Horizontal;
         v.progress->SetFillAmount(0.0f);
         v.countdown = Label("Countdown", c, {0.5f, 0.0f}, {700, 50}, {0, 150}, "", 34, kInk, true);
+    } else {
+        // The call to action a real creative carries; pressing it counts as a click on the ad.
+        Image* cta = Panel("LearnMore", c, {0.5f, 0.0f}, {300, 64}, {0, 90}, {0.16f, 0.45f, 0.85f, 1.0f}, true);
+        Label("Label", &cta->gameObject(), {0.5f, 0.5f}, {300, 64}, {0, 0},
+              kind == LocalAdsScreen::Kind::AppOpen ? "Continue to app \u00bb" : "Learn more", 28, Color::White(), true);
+        cta->gameObject().AddComponent<ui::Button>()->AddListener(kind == LocalAdsScreen::Kind::AppOpen ? onClose : onClick);
     }
     v.close = CloseButton(panel, std::move(onClose));
     return v;
