@@ -9,6 +9,7 @@
 #include "engine/input/TouchControls.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/scene/Scene.h"
+#include "game/ads/AdManager.h"
 #include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
@@ -172,6 +173,7 @@ engine::GameHooks MakeGameHooks() {
         // The touch controls show only while a battle is in play (the HUD's touch plane); the
         // training room has them throughout.
         engine::TouchControls::Instance().SetShown(false);
+        AdManager::Ensure();  // once per process, before the first scene; it survives every switch
         engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) {
             BuildArena(scene, arena);
             engine::TouchControls::Instance().SetShown(true);

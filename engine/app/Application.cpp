@@ -26,6 +26,9 @@
 #include "engine/ui/UiSystem.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/AdsSdk.h"
+#include "engine/services/Device.h"
+#include "engine/services/LocalAdsSdk.h"
 #include "engine/storage/PlayerPrefs.h"
 
 namespace engine {
@@ -64,6 +67,8 @@ void DeclareEngineFlags() {
     CommandLine::Declare({"audio-out", K::String, "FILE", "record the mixed sound of the run to a WAV file"});
     CommandLine::Declare({"fullscreen", K::Switch, "", "start in fullscreen (F11 toggles)"});
     CommandLine::Declare({"frame-stats", K::Switch, "", "print start-up and frame times at exit (also to the trace)"});
+    CommandLine::Declare({"ads", K::String, "SPEC",
+                          "test ads: comma-separated fill=F (0..1, default 1), latency=S (0.5), reward=S (5), offline"});
 }
 
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
@@ -227,6 +232,17 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
                                                  : static_cast<uint64_t>(std::time(nullptr));
     Random::InitState(seed);
     Time::Reset();
+    LocalAdsOptions ads;
+    ads.seed = seed;
+    if (CommandLine::Has("ads") && !LocalAdsOptions::Parse(CommandLine::GetString("ads"), ads, error)) {
+        std::fprintf(stderr, "rumble: --ads: %s\n%s", error.c_str(), CommandLine::Usage("rumble").c_str());
+        return 2;
+    }
+    // Headless runs play on a virtual device (online, no store app, no rumble) so a seed repeats
+    // them anywhere; --ads offline takes the network away on either.
+    Device::SetReal(!app.headless);
+    if (ads.offline) Device::SetNetworkOverride(false);
+    AdsSdk::Install(std::make_unique<LocalAdsSdk>(ads));
     if (CommandLine::Has("trace") && !Trace::Open(CommandLine::GetString("trace"))) return 2;
     app.dataDir = CommandLine::GetString("data-dir");
     const bool wantScreenshot = CommandLine::Has("screenshot");
@@ -254,7 +270,11 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     // Every sound is made by our own synthesis: start it now, it finishes while the rest loads.
     AudioLibrary::SynthesizeAllInBackground();
     Audio::Init(app.headless ? AudioMode::Null : AudioMode::Device);
-    if (Window::IsOpen()) Window::SetPauseCallback([](bool paused) { Audio::SetPaused(paused); });
+    if (Window::IsOpen())
+        Window::SetPauseCallback([](bool paused) {
+            Audio::SetPaused(paused);
+            Device::NotifyPause(paused);
+        });
     if (CommandLine::Has("audio-out") && !Audio::StartRecording(CommandLine::GetString("audio-out"))) {
         Trace::Close();
         return 2;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "engine/services/LocalAdsSdk.h"
 #include "engine/ui/EventSystem.h"
 #include "game/fighters/CharacterControl.h"
 #include "game/fighters/EnemyControl.h"
@@ -21,7 +22,8 @@ void Autopilot::Reflect(engine::FieldList<Autopilot>& f) {
     f.Add("lineTolerance", &Autopilot::lineTolerance)
         .Add("strikeRange", &Autopilot::strikeRange)
         .Add("tapInterval", &Autopilot::tapInterval)
-        .Add("hungryHealth", &Autopilot::hungryHealth);
+        .Add("hungryHealth", &Autopilot::hungryHealth)
+        .Add("adLookSeconds", &Autopilot::adLookSeconds);
 }
 
 Autopilot* Autopilot::Ensure() {
@@ -47,8 +49,25 @@ void Autopilot::Tap(const char* key) {
 
 void Autopilot::Hold(const char* key, bool down) { Input::SetKey(InputSource::Bot, key, down); }
 
+bool Autopilot::DealWithAd() {
+    engine::LocalAdsSdk* ads = engine::LocalAdsSdk::Active();
+    if (!ads) return false;
+    const engine::LocalAdsScreen screen = ads->Screen();
+    if (screen.kind == engine::LocalAdsScreen::Kind::None) return false;
+    // A player looks at the ad for a moment, and sits a rewarded one out until its reward is earned.
+    const bool rewardPending = screen.kind == engine::LocalAdsScreen::Kind::Rewarded && !screen.rewardEarned;
+    if (screen.shownSeconds >= adLookSeconds && !rewardPending && !screen.closeButtonPath.empty())
+        engine::ui::EventSystem::Click(std::string_view(screen.closeButtonPath));
+    return true;
+}
+
 void Autopilot::Update() {
     ++_frame;
+    if (DealWithAd()) {
+        Steer(0.0f, 0.0f);
+        if (_guarding) Hold("V", _guarding = false);
+        return;
+    }
     // Between rounds the screen offers a continue button; a player presses it.
     const std::string offered = MiddleWaitingNewLifePlane::OfferedButtonPath();
     if (!offered.empty()) engine::ui::EventSystem::Click(std::string_view(offered));

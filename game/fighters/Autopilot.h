@@ -23,6 +23,8 @@ public:
     int tapInterval = 7;
     /// Below this share of health it goes for a banana when one lies in the field.
     float hungryHealth = 0.5f;
+    /// Real seconds it looks at a full-screen ad before closing it (a rewarded one: after its countdown).
+    float adLookSeconds = 1.0f;
 
     static void Reflect(engine::FieldList<Autopilot>& f);
 
@@ -33,6 +35,8 @@ public:
     static Autopilot* Ensure();
 
 private:
+    /// Closes a full-screen ad as a player would; true while one covers the game.
+    bool DealWithAd();
     void Drive(CharacterControl& hero);
     CharacterControl* PickTarget(const CharacterControl& hero) const;
     void Steer(float leftRight, float upDown);

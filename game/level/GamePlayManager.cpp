@@ -5,6 +5,7 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/services/Device.h"
 #include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
@@ -85,6 +86,7 @@ void GamePlayManager::MobileHandleVibration() {
     isCanDoVibration = false;
     StartCoroutine(DelayTimeCallback(handleDelayTime, [this] { isCanDoVibration = true; }));
     ++vibrationPulses;
+    engine::Haptics::HeavyImpact();
 }
 
 engine::Routine GamePlayManager::DelayTimeCallback(float time, std::function<void()> action) {

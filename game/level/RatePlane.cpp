@@ -1,7 +1,7 @@
 // The rate prompt and its stars.
 #include "game/level/RatePlane.h"
 
-#include "engine/core/Log.h"
+#include "engine/services/Device.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GameConfig.h"
 #include "game/level/GamePlane.h"
@@ -53,7 +53,7 @@ void RatePlane::OnClickRateBtn() {
     if (_starNum >= 4) {
         OnClickCloseBtn(false);
         ++storePagesOpened;
-        engine::Log::Info(std::string("RatePlane: opening the store page ") + std::string(GameConfig::RateGameAndroidUrl));
+        engine::Device::OpenStorePage(std::string(GameConfig::RateGameAndroidUrl));
     } else {
         OnClickCloseBtn(true);
     }

@@ -3,6 +3,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/ui/Canvas.h"
+#include "game/ads/AdManager.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
 #include "game/fighters/PlayerControl.h"
@@ -10,7 +11,6 @@
 #include "game/level/GamePlane.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/GoNextTipsPlane.h"
-#include "game/ui/AdCalls.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIGameController.h"
 
@@ -272,11 +272,11 @@ bool Settlement::CheckIsShowNextMapTips() {
 }
 
 void Settlement::Interstitial() {
-    if (!isShowAdsAfterRatePlane && AdCalls::AdManagerExists()) AdCalls::ShowInterstitial([] {});
+    if (!isShowAdsAfterRatePlane && AdManager::instance) AdManager::instance->ShowInterstitial([] {});
 }
 
 void Settlement::ShowAdsAfterRatePlane() {
-    if (AdCalls::AdManagerExists()) AdCalls::ShowInterstitial([] {});
+    if (AdManager::instance) AdManager::instance->ShowInterstitial([] {});
 }
 
 engine::Routine Settlement::DelayTimeCallBack(float time, std::function<void()> callBack) {
@@ -322,10 +322,10 @@ void Settlement::OnClickRematchBtn_OnlineBtn() {
 }
 
 void Settlement::OnClickDoubleBtn() {
-    if (!AdCalls::ShowRewardAd) return;
+    if (!AdManager::instance) return;
     engine::Ref<Settlement> self(this);
-    AdCalls::ShowRewardAd([self](bool success) {
-        if (!success || !self) return;
+    AdManager::instance->ShowRewardAd([self](bool success) {
+        if (!success || !self || self->isAlreadyXReward) return;
         Settlement& s = *self;
         s.isAlreadyXReward = true;
         const std::string key = DataFunctions::KeyOrangeCount();
@@ -357,9 +357,11 @@ void Settlement::OpenRewardPlane(int amount) {
 void Settlement::OnClickCloseRewardBtn() { SetActive(rewardPlane, false); }
 
 void Settlement::OnClickContinueBtnAds_Lose() {
-    if (!AdCalls::ShowRewardAd) return;
-    AdCalls::ShowRewardAd([](bool success) {
-        if (!success) return;
+    if (!AdManager::instance) return;
+    engine::Ref<Settlement> self(this);
+    AdManager::instance->ShowRewardAd([self](bool success) {
+        // The window leaves with the first reward: one revival per ad watched.
+        if (!success || !self || !self->gameObject().activeInHierarchy()) return;
         if (UIGameController::instance) UIGameController::instance->Pop();
         if (GamePlane::instance && GamePlane::instance->directorRevivePlayer) GamePlane::instance->directorRevivePlayer(false);
     });

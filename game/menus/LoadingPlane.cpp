@@ -7,7 +7,7 @@
 #include "engine/core/Time.h"
 #include "game/menus/LoadingScreenArt.h"
 #include "game/menus/SceneLoads.h"
-#include "game/ui/AdCalls.h"
+#include "game/ads/AdManager.h"
 
 namespace game {
 
@@ -31,7 +31,7 @@ namespace {
 
 // Black behind a loaded banner, white when there is none to show.
 engine::Color BackgroundColour() {
-    const bool banner = AdCalls::AdManagerExists() && AdCalls::IsBannerLoaded && AdCalls::IsBannerLoaded();
+    const bool banner = AdManager::instance && AdManager::instance->IsBannerLoaded;
     return banner ? engine::Color(0.0f, 0.0f, 0.0f, 1.0f) : engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
@@ -45,7 +45,7 @@ engine::Routine LoadingPlane::LoadScene(std::string sceneName) {
     _onEnableTime = static_cast<float>(engine::Time::time);
     async = StartBackgroundLoad(sceneName);
     _isShowBanner = true;
-    if (AdCalls::AdManagerExists() && AdCalls::ShowBannerAd) AdCalls::ShowBannerAd();
+    if (AdManager::instance) AdManager::instance->ShowBannerAd();
     if (loadingBgImg) loadingBgImg->SetColor(BackgroundColour());
     SetBulletPosition(0.0f);
 
@@ -61,7 +61,7 @@ engine::Routine LoadingPlane::LoadScene(std::string sceneName) {
     SetBulletPosition(1.0f);
     co_await engine::Wait(0.1f);
 
-    if (AdCalls::AdManagerExists() && AdCalls::HideBannerAd) AdCalls::HideBannerAd();
+    if (AdManager::instance) AdManager::instance->HideBannerAd();
     ActivateBackgroundLoad(async, sceneName);
 }
 

@@ -8,7 +8,7 @@
 #include "engine/render/ImageProviders.h"
 #include "engine/scene/Resources.h"
 #include "game/core/GlobalVariables.h"
-#include "game/ui/AdCalls.h"
+#include "game/ads/AdManager.h"
 
 namespace game {
 
@@ -59,7 +59,7 @@ const char* const* LoadingScreenArt::Tips(int& count) {
 
 void LoadingScreenArt::Show(const std::string& sceneName) {
     const int mapId = GlobalVariables::_mapId;
-    if (bannerFrame) bannerFrame->SetActive(AdCalls::AdManagerExists());
+    if (bannerFrame) bannerFrame->SetActive(static_cast<bool>(AdManager::instance));
     if (mapPicture) {
         const std::string picture = "MapPicture/" + std::to_string(mapId);
         engine::ImageProviders::Request(picture);

@@ -6,10 +6,10 @@
 #include "engine/animation/Animator.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Resources.h"
+#include "game/ads/AdManager.h"
 #include "game/fighters/PlayerControl.h"
 #include "game/level/GamePlane.h"
 #include "game/level/GamePlayManager.h"
-#include "game/ui/AdCalls.h"
 #include "game/ui/EventTriggerListener.h"
 
 namespace game {
@@ -41,11 +41,11 @@ void MiddleWaitingNewLifePlane::Start() {
 
 void MiddleWaitingNewLifePlane::OnEnable() {
     g_shown = this;
-    if (AdCalls::ShowBannerAd) AdCalls::ShowBannerAd();
+    if (AdManager::instance) AdManager::instance->ShowBannerAd();
 }
 
 void MiddleWaitingNewLifePlane::OnDisable() {
-    if (AdCalls::HideBannerAd) AdCalls::HideBannerAd();
+    if (AdManager::instance) AdManager::instance->HideBannerAd();
 }
 
 void MiddleWaitingNewLifePlane::SetOnlineMessage(int seconds) {

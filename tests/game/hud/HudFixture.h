@@ -16,8 +16,9 @@
 #include "game/level/GamePlane.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/PowerUpItem.h"
-#include "game/ui/AdCalls.h"
+#include "game/ads/AdManager.h"
 #include "game/ui/UIGameController.h"
+#include "support/AdsTestKit.h"
 #include "support/EngineTest.h"
 
 namespace hud_test {
@@ -31,12 +32,11 @@ protected:
         EngineTest::SetUp();
         engine::PlayerPrefs::Close();
         GlobalVariables::Reset();
-        AdCalls::Reset();
+        engine::AdsSdk::Install(nullptr);
         engine::ui::UiSystem::SetScreenSize(1280, 720);
         engine::Time::timeScale = 1.0f;
     }
     void TearDown() override {
-        AdCalls::Reset();
         GlobalVariables::Reset();
         engine::Time::timeScale = 1.0f;
         EngineTest::TearDown();
@@ -64,6 +64,13 @@ protected:
         return hud;
     }
     static void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+    /// The game's ad manager on a local SDK that answers at once: every kind is loaded on return.
+    static AdManager* ReadyAds(float rewardSeconds = 0.5f) {
+        ads_test::InstallLocalAds(rewardSeconds);
+        AdManager* ads = AdManager::Ensure();
+        Seconds(AdManager::kStartDelay + 0.1f);
+        return ads;
+    }
     static GameObject* Find(const std::string& path) { return GameObject::Find(path); }
     static bool Press(const std::string& path) { return engine::ui::EventSystem::Click(path); }
     static std::string HudPath(const std::string& rest) { return "BattleUI(Clone)/GamePlane/" + rest; }

@@ -180,6 +180,24 @@ TEST_F(HudTest, RevivalScreenCountsDownThenWaitsForTheContinueButton) {
     EXPECT_EQ(MiddleWaitingNewLifePlane::OfferedButtonPath(), "");
 }
 
+TEST_F(HudTest, RevivalScreenShowsTheTestBannerWhileItIsUp) {
+    Build();
+    AdManager* ads = ReadyAds();
+    ASSERT_TRUE(ads->IsBannerLoaded);
+    ASSERT_TRUE(ads->_bannerView);
+    EXPECT_FALSE(ads->_bannerView->IsVisible()) << "hidden right after its load";
+    EXPECT_FALSE(Find("TestAds/TestBanner"));
+    hud->ShowMiddleResultRoundPlane_Offline(0.5f);
+    Seconds(0.6f);
+    ASSERT_TRUE(hud->middleWaitingNewLifePlane->gameObject().activeSelf());
+    EXPECT_TRUE(ads->_bannerView->IsVisible());
+    engine::Ref<engine::GameObject> banner = Find("TestAds/TestBanner");
+    ASSERT_TRUE(banner) << "drawn in the window";
+    Seconds(5.1f);
+    ASSERT_TRUE(Press(MiddleWaitingNewLifePlane::OfferedButtonPath()));
+    EXPECT_FALSE(banner->activeSelf()) << "the banner goes with the screen";
+}
+
 TEST_F(HudTest, DuelRoundEndCountsRoundsAndHandsOverAfterTheThird) {
     Build(true);
     // No fade-in in a duel: the opaque fader must not stay over the fight.

@@ -19,14 +19,11 @@ protected:
         if (s) s->GameResult(isWin, diamonds, level, stars, online);
         return s;
     }
-    void CountInterstitials() {
-        AdCalls::ShowInterstitial = [this](std::function<void()> done) {
-            ++interstitials;
-            if (done) done();
-        };
-    }
+    // Interstitials are real test ads from here on; the trace counts them.
+    void CountInterstitials() { ReadyAds(); }
+    int Interstitials() const { return trace.Count("ad", "interstitial", "show"); }
     static bool Shown(const engine::Ref<engine::ui::Button>& b) { return b && b->gameObject().activeInHierarchy(); }
-    int interstitials = 0;
+    ads_test::TraceLines trace;
 };
 
 TEST_F(ResultsTest, VictoryAnimatesAsManyStarsAsWonThenShowsTheButtons) {
@@ -56,19 +53,37 @@ TEST_F(ResultsTest, MultiplierRollsTwoToFive) {
 
 TEST_F(ResultsTest, RewardedMultiplierPaysTheExtraOnceAndOpensThePopUp) {
     Build();
+    const std::string doubleBtn = WindowPath("Settlement", "WinPlane/DoubleParent/DoubleBtn");
     engine::PlayerPrefs::SetInt("OC", 25);  // the director has saved the collected diamonds
     Settlement* s = Result(true, 25, 1, 2);
     EXPECT_EQ(s->diamondNumDoubleTxt_Win->text, std::to_string(25 * s->watchAdsRewardTimes));
     s->watchAdsRewardTimes = 4;
     Seconds(3.5f);
-    bool grant = false;
-    AdCalls::ShowInterstitial = [](std::function<void()>) {};
-    AdCalls::ShowRewardAd = [&](std::function<void(bool)> done) { done(grant); };
-    ASSERT_TRUE(Press(WindowPath("Settlement", "WinPlane/DoubleParent/DoubleBtn")));
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("OC"), 25) << "no reward, no change";
-    grant = true;
-    ASSERT_TRUE(Press(WindowPath("Settlement", "WinPlane/DoubleParent/DoubleBtn")));
+    ASSERT_TRUE(Press(doubleBtn));  // no ad manager: nothing
+    EXPECT_EQ(ads_test::ScreenKind(), engine::LocalAdsScreen::Kind::None);
+
+    ReadyAds(0.5f);
+    ASSERT_TRUE(Press(doubleBtn));
+    ASSERT_EQ(ads_test::ScreenKind(), engine::LocalAdsScreen::Kind::Rewarded);
+    Seconds(0.25f);
+    ASSERT_TRUE(ads_test::CloseFullScreenAd());  // before the countdown's end
+    Seconds(0.5f);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("OC"), 25) << "closed early: no reward, no change";
+    EXPECT_TRUE(Shown(s->doubleRewardBtn_Win));
+
+    ASSERT_TRUE(Press(doubleBtn));  // the next rewarded ad was loaded when the first closed
+    ASSERT_EQ(ads_test::ScreenKind(), engine::LocalAdsScreen::Kind::Rewarded);
+    {
+        engine::LogCapture log;
+        Press(doubleBtn);  // pressed again while the ad plays: not ready, nothing happens
+        EXPECT_TRUE(log.Contains("Rewarded ad is not ready yet."));
+    }
+    Seconds(0.6f);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("OC"), 25) << "the reward reaches the game when the ad is closed";
+    ASSERT_TRUE(ads_test::CloseFullScreenAd());
+    Frames(2);
     EXPECT_EQ(engine::PlayerPrefs::GetInt("OC"), 100);
+    EXPECT_EQ(trace.Count("ad", "rewarded", "reward"), 1);
     EXPECT_EQ(s->diamondNumTxt_Win->text, "100");
     EXPECT_TRUE(s->rewardPlane->activeSelf());
     EXPECT_EQ(s->rewardPlaneRewardDiamondTxt->text, "100");
@@ -134,8 +149,8 @@ TEST_F(ResultsTest, RatePromptComesEveryFourthLevelOnTheFirstMapAndEveryThirdEls
         {true, 0, 2, true},  {true, 0, 3, false}};
     for (const Case& c : cases) {
         Build();
-        interstitials = 0;
         CountInterstitials();
+        trace.Clear();
         GlobalVariables::_mapId = c.mapId;
         GlobalVariables::maxMapLevel = 24;
         GlobalVariables::alreadyPlayedTimes = c.playedBefore;
@@ -143,11 +158,11 @@ TEST_F(ResultsTest, RatePromptComesEveryFourthLevelOnTheFirstMapAndEveryThirdEls
         Seconds(5.0f);
         EXPECT_EQ(Stack().GetCurrentUIType() == UIType::RatePlane, c.prompt)
             << "online " << c.online << " map " << c.mapId << " played " << c.playedBefore + 1;
-        EXPECT_EQ(interstitials, c.prompt ? 0 : 1) << "the interstitial waits for the prompt";
+        EXPECT_EQ(Interstitials(), c.prompt ? 0 : 1) << "the interstitial waits for the prompt";
         if (c.prompt) {
             ASSERT_TRUE(Press(WindowPath("RatePlane", "Panel/CloseBtn")));
             EXPECT_EQ(Stack().GetCurrentUIType(), UIType::Settlement);
-            EXPECT_EQ(interstitials, 1);
+            EXPECT_EQ(Interstitials(), 1);
         }
         EngineTest::TearDown();
         SetUp();
@@ -168,8 +183,11 @@ TEST_F(ResultsTest, RatingFourStarsOpensTheStoreWithoutAnInterstitial) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(rate->_starList[static_cast<size_t>(i)]->enabled(), i < 4) << i;
     ASSERT_TRUE(Press(WindowPath("RatePlane", "Panel/RateBtn")));
     EXPECT_EQ(rate->storePagesOpened, 1);
+    const auto pages = trace.Events("store_page");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0]["url"], "https://play.google.com/store/apps/details?id=com.backstreetrumble.game");
     EXPECT_EQ(Stack().GetCurrentUIType(), UIType::Settlement);
-    EXPECT_EQ(interstitials, 0);
+    EXPECT_EQ(Interstitials(), 0);
 }
 
 TEST_F(ResultsTest, DefeatNeverOpensTheRatePromptAndShowsTheInterstitialSoon) {
@@ -180,7 +198,7 @@ TEST_F(ResultsTest, DefeatNeverOpensTheRatePromptAndShowsTheInterstitialSoon) {
     EXPECT_TRUE(s->losePlane->activeSelf());
     EXPECT_FALSE(s->winPlane->activeSelf());
     Seconds(0.2f);
-    EXPECT_EQ(interstitials, 1);
+    EXPECT_EQ(Interstitials(), 1);
     Seconds(5.0f);
     EXPECT_EQ(Stack().GetCurrentUIType(), UIType::Settlement);
     EXPECT_EQ(GlobalVariables::alreadyPlayedTimes, 4);
@@ -190,13 +208,19 @@ TEST_F(ResultsTest, ContinueByAdClosesTheWindowAndRevivesTheHero) {
     Build();
     Result(false, 4, 1, 1);
     Frames(2);
-    ASSERT_TRUE(Press(WindowPath("Settlement", "LosePlane/ContinueAdsBtn")));  // no ad manager: nothing
+    const std::string continueBtn = WindowPath("Settlement", "LosePlane/ContinueAdsBtn");
+    ASSERT_TRUE(Press(continueBtn));  // no ad manager: nothing
     EXPECT_EQ(Stack().GetCurrentUIType(), UIType::Settlement);
-    AdCalls::ShowInterstitial = [](std::function<void()>) {};
-    AdCalls::ShowRewardAd = [](std::function<void(bool)> done) { done(true); };
-    ASSERT_TRUE(Press(WindowPath("Settlement", "LosePlane/ContinueAdsBtn")));
+    ReadyAds(0.5f);
+    ASSERT_TRUE(Press(continueBtn));
+    ASSERT_EQ(ads_test::ScreenKind(), engine::LocalAdsScreen::Kind::Rewarded);
+    Press(continueBtn);  // again while the ad plays: not ready
+    Seconds(0.6f);
+    EXPECT_TRUE(revives.empty()) << "the reward reaches the game when the ad is closed";
+    ASSERT_TRUE(ads_test::CloseFullScreenAd());
+    Frames(2);
     EXPECT_EQ(Stack().GetCurrentUIType(), UIType::UnKnown);
-    EXPECT_EQ(revives, (std::vector<bool>{false}));
+    EXPECT_EQ(revives, (std::vector<bool>{false})) << "one revival";
 }
 
 TEST_F(ResultsTest, DuelWonTwoToOneShowsBothSidesRewards) {

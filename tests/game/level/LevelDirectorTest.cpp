@@ -2,6 +2,7 @@
 
 #include "LevelFixture.h"
 #include "engine/core/Random.h"
+#include "engine/services/Device.h"
 #include "game/core/Config.h"
 
 namespace level_test {
@@ -210,6 +211,7 @@ TEST_F(DirectorTest, ADuelPaysFiftyDiamondsPerRoundWon) {
 TEST_F(DirectorTest, VibrationFollowsTheSettingAndTheThrottle) {
     Build("Oranges");
     Frames(1);
+    const int pulsesBefore = engine::Haptics::PulseCount();
     gm->MobileHandleVibration();
     gm->MobileHandleVibration();  // within 0.1 s: once
     EXPECT_EQ(gm->vibrationPulses, 1);
@@ -220,6 +222,7 @@ TEST_F(DirectorTest, VibrationFollowsTheSettingAndTheThrottle) {
     Frames(7);
     gm->MobileHandleVibration();
     EXPECT_EQ(gm->vibrationPulses, 2);
+    EXPECT_EQ(engine::Haptics::PulseCount() - pulsesBefore, 2) << "each pulse reaches the device's haptics";
 }
 
 }  // namespace

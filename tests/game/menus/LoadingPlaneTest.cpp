@@ -15,12 +15,17 @@
 #include "game/core/GlobalVariables.h"
 #include "game/menus/LoadingPlane.h"
 #include "game/menus/LoadingScreenArt.h"
-#include "game/ui/AdCalls.h"
+#include "engine/services/AdsSdk.h"
+#include "engine/services/Device.h"
+#include "game/ads/AdManager.h"
+#include "game/ads/FakeAdsSdk.h"
 #include "support/EngineTest.h"
 
 namespace {
 
 using namespace game;
+using ads_test::FakeAdsSdk;
+using ads_test::FakeBanner;
 
 void CollectLine(const std::string& line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); }
 
@@ -30,7 +35,6 @@ protected:
         EngineTest::SetUp();
         engine::PlayerPrefs::Close();
         GlobalVariables::Reset();
-        AdCalls::Reset();
         engine::ui::UiSystem::SetScreenSize(1280, 720);
         engine::Time::timeScale = 1.0f;
         engine::SceneManager::RegisterScene("LoadTarget", [](engine::Scene&) {});
@@ -39,7 +43,8 @@ protected:
     void TearDown() override {
         engine::Trace::SetListener(nullptr, nullptr);
         engine::SceneManager::backgroundLoadFrames = 3;
-        AdCalls::Reset();
+        engine::AdsSdk::Install(nullptr);
+        engine::Device::Reset();
         GlobalVariables::Reset();
         EngineTest::TearDown();
     }
@@ -54,6 +59,21 @@ protected:
         EXPECT_TRUE(plane);
         plane->StartCoroutine(plane->LoadScene(scene));
         return plane;
+    }
+    /// An ad manager whose SDK is up and whose first banner has loaded when `bannerLoaded`
+    /// (otherwise its banner load is still out). Returns the SDK's banner view.
+    FakeBanner* StartAdManager(bool bannerLoaded) {
+        auto sdk = std::make_unique<FakeAdsSdk>();
+        FakeAdsSdk* fake = sdk.get();
+        engine::AdsSdk::Install(std::move(sdk));
+        engine::Device::Reset();
+        engine::Device::SetNetworkOverride(true);
+        EXPECT_TRUE(AdManager::Ensure());
+        Seconds(AdManager::kStartDelay + 0.1f);
+        fake->CompleteInitialization();
+        if (bannerLoaded) fake->Answer("banner", true);
+        EXPECT_EQ(AdManager::instance->IsBannerLoaded, bannerLoaded);
+        return fake->banner.get();
     }
     static void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
     std::string Reading() const { return plane->loadingValueTxt ? plane->loadingValueTxt->text : ""; }
@@ -109,37 +129,31 @@ TEST_F(LoadingPlaneTest, TheReadingIsTheWholePercentAndTheBarGrowsByWidth) {
 }
 
 TEST_F(LoadingPlaneTest, WithoutAnAdManagerTheBackgroundIsWhiteAndNoBannerIsAskedFor) {
-    int bannerShown = 0;
-    AdCalls::ShowBannerAd = [&] { ++bannerShown; };  // a banner call alone is no ad manager
+    ASSERT_FALSE(AdManager::instance);
     Start(1.0f);
     Seconds(0.2f);
     ASSERT_TRUE(plane->loadingBgImg);
     EXPECT_EQ(plane->loadingBgImg->color, engine::Color(1, 1, 1, 1));
     Seconds(5.2f);
     EXPECT_EQ(ActiveScene(), "LoadTarget") << "the 5 s minimum still applies, and then the load goes on";
-    EXPECT_EQ(bannerShown, 0);
+    EXPECT_EQ(Count("\"event\":\"ad\""), 0) << "no ad manager, no banner asked for";
 }
 
 TEST_F(LoadingPlaneTest, ALoadedBannerShowsOnBlackForTheWholeLoadAndIsHiddenBeforeTheSwitch) {
-    int shown = 0, hidden = 0;
-    bool loaded = true;
-    AdCalls::ShowInterstitial = [](std::function<void()>) {};
-    AdCalls::ShowBannerAd = [&] { ++shown; };
-    AdCalls::HideBannerAd = [&] { ++hidden; };
-    AdCalls::IsBannerLoaded = [&] { return loaded; };
+    FakeBanner* banner = StartAdManager(true);
+    ASSERT_TRUE(banner);
+    EXPECT_FALSE(banner->IsVisible()) << "a loaded banner is hidden until a screen shows it";
     Start(1.0f);
     Seconds(0.2f);
     EXPECT_EQ(plane->loadingBgImg->color, engine::Color(0, 0, 0, 1));
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(hidden, 0);
+    EXPECT_TRUE(banner->IsVisible());
     Seconds(5.2f);
-    EXPECT_EQ(hidden, 1);
+    EXPECT_FALSE(banner->IsVisible());
     EXPECT_EQ(ActiveScene(), "LoadTarget");
 }
 
 TEST_F(LoadingPlaneTest, AnAdManagerWithoutABannerKeepsTheBackgroundWhite) {
-    AdCalls::ShowInterstitial = [](std::function<void()>) {};
-    AdCalls::IsBannerLoaded = [] { return false; };
+    StartAdManager(false);
     Start(1.0f);
     Seconds(0.2f);
     EXPECT_EQ(plane->loadingBgImg->color, engine::Color(1, 1, 1, 1));
