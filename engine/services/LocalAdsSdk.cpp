@@ -398,6 +398,7 @@ void LocalAdsSdk::DispatchEvents() { _core->Dispatch(); }
 
 void LocalAdsSdk::Reset() {
     _core->queue.clear();
+    if (_core->showing) local_ads::CloseFullScreen(_core->showing->view);
     _core->showing.reset();
 }
 
