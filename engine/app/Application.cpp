@@ -286,7 +286,8 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         Trace::Close();
         return 2;
     }
-    AudioLibrary::WaitForSynthesis();
+    // The sounds keep being made while the first frames show; one asked for before it is ready
+    // is made on the spot, the same as it would have been.
     const int maxFrames = CommandLine::GetInt("frames", 0);
     if (app.headless)
         RunHeadless(maxFrames);
@@ -302,6 +303,7 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         }
     }
     FrameLoop::Reset();
+    AudioLibrary::WaitForSynthesis();
     Audio::Shutdown();
     Window::Destroy();
     PlayerPrefs::Close();
