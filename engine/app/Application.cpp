@@ -306,7 +306,8 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         Trace::Close();
         return 2;
     }
-    AudioLibrary::WaitForSynthesis();
+    // The sounds keep being made while the first frames show; one asked for before it is ready
+    // is made on the spot, the same as it would have been.
     const int maxFrames = CommandLine::GetInt("frames", 0);
     if (app.headless)
         RunHeadless(maxFrames);
@@ -322,6 +323,7 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         }
     }
     FrameLoop::Reset();
+    AudioLibrary::WaitForSynthesis();
     Audio::Shutdown();
     Window::Destroy();
     PlayerPrefs::Close();

@@ -62,6 +62,10 @@ void Trace::Emit(std::string_view event, const Json& fields) {
     if (s.listener) s.listener(text, s.user);
 }
 
+void Trace::Flush() {
+    if (TraceState& s = State(); s.file) std::fflush(s.file);
+}
+
 void Trace::SetListener(Listener listener, void* user) {
     State().listener = listener;
     State().user = user;

@@ -18,6 +18,8 @@ public:
 
     /// Writes one event. `fields` must be a JSON object (or null for none).
     static void Emit(std::string_view event, const Json& fields = Json());
+    /// Pushes what was written so far to the file, for a reader watching it while the run goes on.
+    static void Flush();
 
     /// Test hook: every emitted line is also handed to this callback (nullptr to stop).
     using Listener = void (*)(const std::string& line, void* user);

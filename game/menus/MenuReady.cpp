@@ -3,6 +3,7 @@
 #include "engine/core/ProcessClock.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/menus/MainInterface.h"
@@ -14,14 +15,21 @@ namespace game {
 namespace {
 
 struct MenuReadyProbe : engine::Subsystem {
+    bool shown = false;
     bool reported = false;
     double wallMs = -1.0;
 
     void OnEndOfFrame() override {
+        if (!shown && engine::SceneManager::GetActiveScene().name() == "Menu") {
+            // The first frame the menu is drawn, whether or not it takes a press yet.
+            shown = true;
+            engine::Trace::Emit("menu_shown", engine::Json{{"wall_ms", engine::ProcessMilliseconds()}});
+        }
         if (reported || !MainInterfaceTakesInput()) return;
         reported = true;
         wallMs = engine::ProcessMilliseconds();
         engine::Trace::Emit("menu_ready", engine::Json{{"wall_ms", wallMs}, {"splash_ms", SplashScene::SplashMilliseconds()}});
+        engine::Trace::Flush();  // start-up benchmarks watch for this line while the game runs
     }
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // Watches for the first frame in which the main interface takes input and reports it once as the
 // "menu_ready" trace event: "wall_ms", real milliseconds since the process started, and
-// "splash_ms", the part of that spent on the splash animation's own timing.
+// "splash_ms", the part of that spent on the splash animation's own timing. The first frame the
+// menu is drawn at all is "menu_shown" ("wall_ms").
 namespace game {
 
 class MainInterface;

@@ -3,10 +3,12 @@
 #include "game/menus/SplashArt.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "engine/app/Application.h"
 #include "engine/render/Image.h"
 
 namespace game {
@@ -94,15 +96,14 @@ float Noise(float x, float y, int seed) {
 
 uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
-void Store(const char* name, int w, int h, const std::vector<Col>& px) {
-    auto img = engine::ImageLibrary::Get(name);
-    img->width = w;
-    img->height = h;
-    img->rgba.resize(static_cast<size_t>(w) * h * 4);
-    img->filterLinear = true;
-    img->repeat = false;
-    img->gpuOnly = false;
-    uint8_t* out = img->rgba.data();
+// Pixels made off the main thread, stored into the image library on it.
+SplashPicture Pack(const char* name, int w, int h, const std::vector<Col>& px) {
+    SplashPicture pic;
+    pic.name = name;
+    pic.width = w;
+    pic.height = h;
+    pic.rgba.resize(static_cast<size_t>(w) * h * 4);
+    uint8_t* out = pic.rgba.data();
     for (size_t i = 0; i < px.size(); ++i) {
         // Fully clear pixels keep their colour, so filtering pulls no dark fringe in.
         out[i * 4 + 0] = ToByte(px[i].r);
@@ -110,15 +111,15 @@ void Store(const char* name, int w, int h, const std::vector<Col>& px) {
         out[i * 4 + 2] = ToByte(px[i].b);
         out[i * 4 + 3] = ToByte(px[i].a);
     }
-    ++img->version;
+    return pic;
 }
 
 template <class ShadeFn>
-void Paint(const char* name, int w, int h, ShadeFn&& shade) {
+SplashPicture Paint(const char* name, int w, int h, ShadeFn&& shade) {
     std::vector<Col> px(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = shade(x + 0.5f, y + 0.5f);
-    Store(name, w, h, px);
+    return Pack(name, w, h, px);
 }
 
 // ------------------------------------------------------------------ the wall and the lamp
@@ -187,8 +188,8 @@ Col OverLamp(Col c, float x, float y) {
     return c;
 }
 
-void DrawWall() {
-    Paint("Splash/BrickWall", kWallW, kWallH, [](float x, float y) {
+SplashPicture DrawWall() {
+    return Paint("Splash/BrickWall", kWallW, kWallH, [](float x, float y) {
         Col c = OverLamp(WallPixel(x, y), x, y);
         // A soft vignette keeps the eye on the title.
         const float vx = x / kWallW - 0.5f, vy = y / kWallH - 0.5f;
@@ -307,7 +308,7 @@ struct PlacedLetter {
 
 // Draws `word` as a sprite: yellow-to-orange paint, worn at the edges, in a thick dark outline
 // with a drop shadow. `unit` is pixels per letter unit.
-void DrawWord(const char* name, const char* word, float unit, int w, int h) {
+SplashPicture DrawWord(const char* name, const char* word, float unit, int w, int h) {
     const float spacing = 0.6f;
     std::vector<PlacedLetter> placed;
     float pen = 0.0f;
@@ -332,7 +333,7 @@ void DrawWord(const char* name, const char* word, float unit, int w, int h) {
         return d * unit;
     };
     const Col top = Hex(0xffe14a), bottom = Hex(0xff7d1e), ink = Hex(0x140d08);
-    Paint(name, w, h, [&](float x, float y) {
+    return Paint(name, w, h, [&](float x, float y) {
         const float d = distance(x, y);
         if (d > outline + 2.0f) {
             const float ds = distance(x - shadowX, y - shadowY);
@@ -354,11 +355,11 @@ void DrawWord(const char* name, const char* word, float unit, int w, int h) {
 // ------------------------------------------------------------------ the fist and its impact
 
 // A clenched fist seen from the side, punching to the right out of a red jacket sleeve.
-void DrawFist() {
+SplashPicture DrawFist() {
     const int s = 256;
     const Col skin = Hex(0xe0a57a), skinDark = Hex(0xb8784f), ink = Hex(0x1a100a);
     const Col sleeve = Hex(0xc8262b), cuff = Hex(0x8e1519);
-    Paint("Splash/Fist", s, s, [&](float x, float y) {
+    return Paint("Splash/Fist", s, s, [&](float x, float y) {
         Col c{};
         // Speed lines trailing behind.
         for (int i = 0; i < 4; ++i) {
@@ -399,7 +400,7 @@ void DrawFist() {
 }
 
 // A ragged yellow-white burst with an orange rim, shown for an instant where the fist lands.
-void DrawImpact() {
+SplashPicture DrawImpact() {
     const int s = 256;
     Pt spikes[24];
     for (int i = 0; i < 24; ++i) {
@@ -407,7 +408,7 @@ void DrawImpact() {
         const float r = (i & 1) ? 62.0f + 10.0f * Hash01(i, 3) : 118.0f - 16.0f * Hash01(i, 4);
         spikes[i] = {128.0f + std::cos(a) * r, 128.0f + std::sin(a) * r};
     }
-    Paint("Splash/Impact", s, s, [&](float x, float y) {
+    return Paint("Splash/Impact", s, s, [&](float x, float y) {
         const float d = Polygon(spikes, 24, x, y);
         const float core = Circle(x, y, 128.0f, 128.0f, 58.0f);
         Col c = WithAlpha(Hex(0xff8a1c), Cover(d));
@@ -427,15 +428,33 @@ const std::vector<UiSpriteInfo>& SplashSpriteList() {
     return list;
 }
 
-bool DrawSplashSprite(size_t index) {
+SplashPicture MakeSplashPicture(size_t index) {
     switch (index) {
-        case 0: DrawWall(); return true;
-        case 1: DrawWord("Splash/TitleTop", "BACKSTREET", 17.0f, 1024, 160); return true;
-        case 2: DrawWord("Splash/TitleBottom", "RUMBLE", 28.0f, 1024, 256); return true;
-        case 3: DrawFist(); return true;
-        case 4: DrawImpact(); return true;
-        default: return false;
+        case 0: return DrawWall();
+        case 1: return DrawWord("Splash/TitleTop", "BACKSTREET", 17.0f, 1024, 160);
+        case 2: return DrawWord("Splash/TitleBottom", "RUMBLE", 28.0f, 1024, 256);
+        case 3: return DrawFist();
+        case 4: return DrawImpact();
+        default: return {};
     }
+}
+
+void StoreSplashPicture(const SplashPicture& pic) {
+    if (pic.name.empty()) return;
+    auto img = engine::ImageLibrary::Get(pic.name);
+    img->width = pic.width;
+    img->height = pic.height;
+    img->rgba = pic.rgba;
+    img->filterLinear = true;
+    img->repeat = false;
+    img->gpuOnly = false;
+    ++img->version;
+}
+
+bool DrawSplashSprite(size_t index) {
+    if (index >= SplashSpriteList().size()) return false;
+    StoreSplashPicture(MakeSplashPicture(index));
+    return true;
 }
 
 void RegisterSplashSprites() {
@@ -443,28 +462,67 @@ void RegisterSplashSprites() {
     }
 }
 
+namespace {
+
+bool Drawn(const UiSpriteInfo& s) {
+    auto img = engine::ImageLibrary::Find(s.name);
+    return img && img->width == s.width && img->height == s.height;
+}
+
+// A stand-in of one pixel until the picture is made: the night colour behind the wall, clear
+// for the rest, so nothing is reported missing and nothing shows that is not finished.
+void StandIn(const UiSpriteInfo& s, bool night) {
+    auto img = engine::ImageLibrary::Get(s.name);
+    img->width = img->height = 1;
+    img->rgba = night ? std::vector<uint8_t>{13, 18, 36, 255} : std::vector<uint8_t>{0, 0, 0, 0};
+    ++img->version;
+}
+
+}  // namespace
+
+SplashArt::~SplashArt() = default;
+
 void SplashArt::Awake() {
-    // The wall is on screen from the first frame; the rest is drawn one picture a frame while
-    // the logo's first moments play, before any of it shows.
+    // The pictures are made on two worker threads while the first frames show; each goes into
+    // the image library on the main thread as soon as it is done.
     const auto& list = SplashSpriteList();
-    if (!engine::ImageLibrary::Find(list[0].name)) DrawSplashSprite(0);
-    // Until drawn, the others are one clear pixel: nothing shows, nothing is reported missing.
-    for (size_t i = 1; i < list.size(); ++i)
-        if (!engine::ImageLibrary::Find(list[i].name)) {
-            auto img = engine::ImageLibrary::Get(list[i].name);
-            img->width = img->height = 1;
-            img->rgba.assign(4, 0);
-            ++img->version;
-        }
-    _next = 1;
+    std::vector<size_t> wall, rest;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (Drawn(list[i])) continue;
+        StandIn(list[i], i == 0);
+        (i == 0 ? wall : rest).push_back(i);
+    }
+    auto make = [](std::vector<size_t> which) {
+        std::vector<SplashPicture> out;
+        for (size_t i : which) out.push_back(MakeSplashPicture(i));
+        return out;
+    };
+    if (!wall.empty()) _work.push_back(std::async(std::launch::async, make, wall));
+    if (!rest.empty()) _work.push_back(std::async(std::launch::async, make, rest));
+    // Headless frames take no real time: a screenshot of frame N must show the same logo every run.
+    if (engine::Application::IsHeadless()) Finish();
+}
+
+void SplashArt::Finish() {
+    for (auto& f : _work)
+        for (const SplashPicture& pic : f.get()) StoreSplashPicture(pic);
+    _work.clear();
 }
 
 void SplashArt::Update() {
-    const auto& list = SplashSpriteList();
-    if (_next >= list.size()) return;
-    auto img = engine::ImageLibrary::Find(list[_next].name);
-    if (!img || img->width != list[_next].width) DrawSplashSprite(_next);
-    ++_next;
+    for (auto it = _work.begin(); it != _work.end();) {
+        if (it->wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        for (const SplashPicture& pic : it->get()) StoreSplashPicture(pic);
+        it = _work.erase(it);
+    }
+}
+
+void SplashArt::OnDestroy() {
+    // Whatever is still being made is waited for and kept: the next splash finds it ready.
+    Finish();
 }
 
 }  // namespace game

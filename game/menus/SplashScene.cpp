@@ -5,6 +5,15 @@
 #include "engine/core/Time.h"
 #include "game/menus/SceneLoads.h"
 
+#include <algorithm>
+#include <string>
+
+#include "engine/render/ImageProviders.h"
+#include "engine/ui/FontAtlas.h"
+#include "game/core/DataFunctions.h"
+#include "game/render/PortraitStudio.h"
+#include "game/ui/UiSprites.h"
+
 namespace game {
 
 RUMBLE_REGISTER_COMPONENT(SplashScene);
@@ -21,7 +30,8 @@ void SplashScene::Start() {
 }
 
 void SplashScene::OnAnimationEvent(const engine::AnimationEvent& event) {
-    if (event.functionName == "CallLoadScene") CallLoadScene();
+    if (event.functionName == "WarmUp") StartCoroutine(WarmUp());
+    else if (event.functionName == "CallLoadScene") CallLoadScene();
     else if (event.functionName == "GoToScene") GoToScene();
 }
 
@@ -41,6 +51,23 @@ void SplashScene::GoToScene() {
     if (!asy || asy->allowSceneActivation) return;
     endedMs = engine::ProcessMilliseconds();
     ActivateBackgroundLoad(asy, kMenuScene);
+}
+
+engine::Routine SplashScene::WarmUp() {
+    // What the menu's first frame would otherwise make on the spot, made while the logo's last
+    // moments play, one piece a frame: the interface font and sprites, the hero heads and the
+    // street behind the play button.
+    engine::ui::FontAtlas::Get();
+    co_await engine::NextFrame();
+    EnsureUiSprites();
+    co_await engine::NextFrame();
+    for (int id = 0; id < 8; ++id) {
+        const std::string name = "Portrait/Hero" + std::to_string(id);
+        if (!PortraitStudio::Resolve(name)) break;
+        engine::ImageProviders::MakeNow(name);
+        co_await engine::NextFrame();
+    }
+    engine::ImageProviders::MakeNow("MapPicture/Main" + std::to_string(std::max(0, DataFunctions::GetIntData(DataFunctions::KeyLastSelectedMap()))));
 }
 
 double SplashScene::SplashMilliseconds() {

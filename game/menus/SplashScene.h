@@ -1,7 +1,8 @@
 #pragma once
 // The animated logo that opens the app. Its intro clip calls CallLoadScene, which loads "Menu"
 // in the background; once that load is ready the trigger "Out" plays the exit wipe, whose last
-// frame calls GoToScene to let the menu in.
+// frame calls GoToScene to let the menu in. Its event "WarmUp" has what the menu's first frame
+// needs made behind the logo.
 #include <memory>
 #include <string>
 
@@ -38,6 +39,7 @@ public:
 
 private:
     engine::Routine WaitForMenu();
+    engine::Routine WarmUp();
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -20,7 +21,9 @@ TEST_F(HeadlessRunTest, SameSeedGivesIdenticalTraces) {
     ASSERT_EQ(run.RunTraced(args, "b"), 0) << run.Output();
     const std::string a = run.Trace("a");
     EXPECT_FALSE(a.empty());
-    EXPECT_EQ(a, run.Trace("b"));
+    // Start-up figures are real milliseconds, the one thing two runs cannot share.
+    const std::regex wallClock("\"(wall_ms|splash_ms)\":[0-9.e+-]+");
+    EXPECT_EQ(std::regex_replace(a, wallClock, "\"$1\":0"), std::regex_replace(run.Trace("b"), wallClock, "\"$1\":0"));
     // Every line carries the frame, the game time and the event name first.
     std::istringstream lines(a);
     std::string line;

@@ -172,7 +172,11 @@ TEST_F(SceneFlowTest, TheSplashHoldsTheMenuAt90PercentUntilItsExitWipeEnds) {
     EXPECT_FLOAT_EQ(splash->asy->progress(), 0.9f);
     EXPECT_FALSE(splash->asy->allowSceneActivation);
     EXPECT_TRUE(splash->_animator->GetCurrentAnimatorStateInfo(0).IsName("Intro"));
-    // Every picture of the logo is drawn by now, each at its full size.
+    // Every picture of the logo is drawn by now (off the main thread, which a test's frames
+    // can outrun), each at its full size.
+    auto* art = engine::GameObject::FindObjectOfType<SplashArt>();
+    ASSERT_TRUE(art);
+    art->Finish();
     for (const UiSpriteInfo& s : SplashSpriteList()) {
         auto img = engine::ImageLibrary::Find(s.name);
         ASSERT_TRUE(img) << s.name;
