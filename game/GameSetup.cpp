@@ -20,6 +20,7 @@
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
 #include "game/menus/SoundCues.h"
+#include "game/online/DuelArt.h"
 #include "game/render/PortraitStudio.h"
 #include "game/ui/UiSprites.h"
 
@@ -137,6 +138,7 @@ engine::GameHooks MakeGameHooks() {
         RegisterSkinTextures();
         RegisterPortraitStudio();
         RegisterUiSprites();
+        RegisterDuelArt();
         engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) { BuildArena(scene, arena); });
         engine::SceneManager::RegisterScene("Level", FillSoundPlayers);
         if (engine::CommandLine::Has("autoplay")) {

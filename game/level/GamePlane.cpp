@@ -16,6 +16,7 @@
 #include "game/menus/MakeNoise.h"
 #include "game/menus/SoundMusicManager.h"
 #include "game/online/MiddleWaitingNewLifePlane.h"
+#include "game/online/OnLineRoundPlane.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIFader.h"
 #include "game/ui/UIGameController.h"
@@ -315,8 +316,10 @@ void GamePlane::ShowMiddleResutRoundPlane_Online(bool isWin, float delayTime) {
     StartCoroutine(DelayTimeCallback(0.5f, [this, isWin] {
         ClearRoundSubScreens();
         PlayBattleSound(isWin ? 7 : 6);
+        if (onLineRoundPlane) onLineRoundPlane->ShowRoundTipResultAnimator(isWin);
     }));
     StartCoroutine(DelayTimeCallback(delayTime - 0.5f, [this, isWin] {
+        if (onLineRoundPlane) onLineRoundPlane->HideRoundResultTip();
         if (onlineRoundNum > 3) {
             if (directorOnlineModeGameEnd) directorOnlineModeGameEnd();
         } else if (middleWaitingNewLifePlane) {
@@ -330,8 +333,13 @@ void GamePlane::StartNewRound() {
     if (onLineRoundBlackBG) onLineRoundBlackBG->SetActive(true);
     StartCoroutine(DelayTimeCallback(0.5f, [this] {
         if (onLineRoundBlackBG) onLineRoundBlackBG->SetActive(false);
-        // The banner's own component runs the round call and hands the fight over.
-        if (onLineRoundPlane) onLineRoundPlane->SetActive(true);
+        if (!onLineRoundPlane) {
+            // No banner in this HUD: nothing would let the opponent loose, so do it now.
+            if (directorChangeEnemySearchRound) directorChangeEnemySearchRound();
+            return;
+        }
+        onLineRoundPlane->gameObject().SetActive(true);
+        onLineRoundPlane->StartRound();
     }));
 }
 

@@ -23,6 +23,7 @@ class GamePlayManager;
 class GoNextTipsPlane;
 class HitInfoMessageShow;
 class MiddleWaitingNewLifePlane;
+class OnLineRoundPlane;
 class PowerUpItem;
 class UIFader;
 
@@ -56,8 +57,7 @@ public:
     engine::Ref<EnemyItemUIInfo> enemyItemUIInfo_Online;
     engine::Ref<engine::GameObject> touchScreenPlane;
     engine::Ref<GoNextTipsPlane> goNextMapTips;
-    /// The duel's round banner (its component comes with the duel screens).
-    engine::Ref<engine::GameObject> onLineRoundPlane;
+    engine::Ref<OnLineRoundPlane> onLineRoundPlane;
     engine::Ref<MiddleWaitingNewLifePlane> middleWaitingNewLifePlane;
     /// The loading screen object (its component comes with the scene-flow screens).
     engine::Ref<engine::GameObject> loadingPlane;
