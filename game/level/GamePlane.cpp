@@ -313,6 +313,7 @@ void GamePlane::ShowMiddleResutRoundPlane_Online(bool isWin, float delayTime) {
     }
     onlineRoundNum += 1;
     (isWin ? selfWinRoundNum : enemyWinRoundNum) += 1;
+    if (onLineRoundPlane) onLineRoundPlane->isFighting = false;  // the round is decided
     StartCoroutine(DelayTimeCallback(0.5f, [this, isWin] {
         ClearRoundSubScreens();
         PlayBattleSound(isWin ? 7 : 6);

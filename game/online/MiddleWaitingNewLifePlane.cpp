@@ -67,6 +67,7 @@ void MiddleWaitingNewLifePlane::Init(bool isonLine, bool isWin) {
     isWinGame = isWin;
     totalWaitTime = static_cast<int>(roundNumSprites.size());
     gamePlayManage = engine::GameObject::FindObjectOfType<GamePlayManager>();
+    if (!gamePlayManage && GamePlane::instance) gamePlayManage = GamePlane::instance->_gamePlayManager;
     if (selfRoleModelParent_HadBanner) selfRoleModelParent_HadBanner->SetActive(true);
     if (bottomNumObj) bottomNumObj->SetActive(true);
     if (bottomContinueBtn) bottomContinueBtn->gameObject().SetActive(false);

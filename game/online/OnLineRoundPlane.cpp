@@ -15,9 +15,33 @@ void OnLineRoundPlane::Reflect(engine::FieldList<OnLineRoundPlane>& f) {
     f.Add("roundNum", &O::roundNum);
 }
 
+namespace {
+engine::Ref<OnLineRoundPlane> g_banner;
+}
+
+void OnLineRoundPlane::Awake() { g_banner = this; }
+
+void OnLineRoundPlane::OnDestroy() {
+    if (g_banner.get() == this) g_banner = nullptr;
+}
+
+bool OnLineRoundPlane::FightHeldBack() {
+    GamePlane* hud = GamePlane::instance.get();
+    return hud && hud->isOnlineMode && g_banner && !g_banner->isFighting;
+}
+
 void OnLineRoundPlane::Start() {
     roundNum = 1;
     HideRoundResultTip();
+}
+
+void OnLineRoundPlane::LateUpdate() {
+    // Whatever else brings the touch controls back (a revival, the between-rounds screen
+    // closing), they stay hidden until "FIGHT!" has played: nobody may fight before it.
+    if (!FightHeldBack()) return;
+    engine::GameObject* controls = touchScreenControll.get();
+    if (!controls && GamePlane::instance) controls = GamePlane::instance->touchScreenPlane.get();
+    if (controls && controls->activeSelf()) TouchControls(false);
 }
 
 void OnLineRoundPlane::TouchControls(bool show) {
@@ -33,6 +57,7 @@ void OnLineRoundPlane::ShowAnimator(engine::Animator* animator, bool show) {
 
 void OnLineRoundPlane::StartRound() {
     if (GamePlane::instance) GamePlane::instance->onlineRoundNum = roundNum;
+    isFighting = false;
     StopAllCoroutines();
     StartCoroutine(SetRoundAnimatorStart());
 }
@@ -75,10 +100,12 @@ engine::Routine OnLineRoundPlane::SetRoundAnimatorStart() {
     GamePlane* hud = GamePlane::instance.get();
     if (hud) hud->onlineRoundNum = roundNum;
     roundNum += 1;
+    isFighting = true;
     if (hud && hud->directorChangeEnemySearchRound) hud->directorChangeEnemySearchRound();
 }
 
 void OnLineRoundPlane::ShowRoundTipResultAnimator(bool isWin) {
+    isFighting = false;
     ShowAnimator(roundWinTipAnimator.get(), isWin);
     ShowAnimator(roundLoseTipAnimator.get(), !isWin);
     engine::Animator* shown = isWin ? roundWinTipAnimator.get() : roundLoseTipAnimator.get();

@@ -22,6 +22,12 @@ public:
     engine::Ref<engine::Animator> roundLoseTipAnimator;
     /// Number of the next banner.
     int roundNum = 1;
+    /// The round's fight is on: from the end of its fight banner until a fighter falls.
+    bool isFighting = false;
+
+    /// True in a duel while nobody may fight: the banners, the round's end, the between-rounds
+    /// screen (the touch controls are hidden then; the autopilot waits as a player must).
+    static bool FightHeldBack();
 
     /// Banner timing: the pause before the round banner, how long it stays, the gap before the
     /// fight banner and how long that stays before the fight begins.
@@ -32,7 +38,10 @@ public:
 
     static void Reflect(engine::FieldList<OnLineRoundPlane>& f);
 
+    void Awake() override;
     void Start() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
 
     /// Plays the banner of round `roundNum` (the HUD's round number follows it).
     void StartRound();

@@ -125,9 +125,9 @@ void RoleModelStage::LateUpdate() {
     const float s = std::max(1e-4f, mt.lossyScale().y);
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     const glm::vec3 feet = mt.position();
-    const glm::vec3 target = feet + up * (0.92f * s);
+    const glm::vec3 target = feet + up * (1.02f * s);
     const float aspect = static_cast<float>(w) / static_cast<float>(h);
-    const float halfHeight = std::max(1.12f * s, 0.62f * s / aspect);
+    const float halfHeight = std::max(1.3f * s, 0.66f * s / aspect);
     const float distance = halfHeight / std::tan(glm::radians(fieldOfView * 0.5f));
     const glm::vec3 facing = mt.forward();
     const glm::vec3 side = glm::vec3(glm::rotate(glm::mat4(1.0f), glm::radians(viewAngle), up) * glm::vec4(facing, 0.0f));

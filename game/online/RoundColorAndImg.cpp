@@ -17,8 +17,8 @@ void RoundColorAndImg::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
-void RoundColorAndImg::Update() {
-    // The banner animation fades the word; the digit follows it.
+void RoundColorAndImg::LateUpdate() {
+    // The banner animation fades the word; the digit follows it in the same frame.
     if (roundImg && roundNumImg && roundImg->gameObject().activeInHierarchy()) roundNumImg->SetColor(roundImg->color);
 }
 

@@ -24,7 +24,7 @@ public:
     static void Reflect(engine::FieldList<RoundColorAndImg>& f);
 
     void Awake() override;
-    void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     /// Shows digit `index` (0 = round 1); an index past the list keeps the digit shown now.
