@@ -6,6 +6,7 @@
 #include "engine/app/CommandLine.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/core/Random.h"
+#include "engine/input/TouchControls.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/scene/Scene.h"
 #include "game/core/Config.h"
@@ -17,8 +18,11 @@
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
 #include "game/level/Settlement.h"
+#include "game/menus/BattleHandOver.h"
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
+#include "game/menus/MenuAutopilot.h"
+#include "game/menus/MenuReady.h"
 #include "game/menus/SoundCues.h"
 #include "game/online/DuelArt.h"
 #include "game/render/PortraitStudio.h"
@@ -30,6 +34,9 @@ namespace {
 
 using engine::CommandLine;
 
+// As on a phone: the splash, then the menu; --scene Level opens a battle directly.
+constexpr const char* kFirstScene = "Splash";
+
 void DeclareLevelFlags() {
     using K = CommandLine::Kind;
     const int lastMap = static_cast<int>(Config::MapLevelsOfEachMap.size()) - 1;
@@ -40,8 +47,19 @@ void DeclareLevelFlags() {
     CommandLine::Declare({"online", K::Switch, "", "Level: an online duel against a copy of a random hero"});
 }
 
-// The battle's hand-over as the menu's StartGame writes it: hero, map, level, level count,
-// online flag and owned weapons.
+// The battle flags start a battle the way the menu's play button does: the same hand-over
+// (hero, map, level, level count, online flag, owned weapons) and the same saved choices.
+std::string MapNameOf(int mapId) {
+    try {
+        const engine::Json maps = engine::Resources::ReadJson("Maps/MapList");
+        const auto& list = maps.at("maps");
+        if (mapId >= 0 && static_cast<size_t>(mapId) < list.size()) return list[static_cast<size_t>(mapId)].value("mapName", "");
+    } catch (const std::exception&) {
+        // No name is no harm: nobody reads it during a battle.
+    }
+    return "";
+}
+
 bool ReadLevelFlags(std::string& error) {
     const int map = CommandLine::GetInt("map", 0);
     const int level = CommandLine::GetInt("level", 1);
@@ -50,17 +68,29 @@ bool ReadLevelFlags(std::string& error) {
         error = "--level " + std::to_string(level) + ": map " + std::to_string(map) + " has " + std::to_string(count) + " levels";
         return false;
     }
-    GlobalVariables::_playerID = CommandLine::GetInt("hero", 0);
-    GlobalVariables::_mapId = map;
-    GlobalVariables::_level = level;
-    GlobalVariables::maxMapLevel = count;
-    GlobalVariables::maxMapId = static_cast<int>(Config::MapLevelsOfEachMap.size()) - 1;
-    GlobalVariables::isOnlineMode = CommandLine::Has("online");
-    GlobalVariables::weaponNameForBreakableList.clear();
+    if (CommandLine::Has("difficulty")) DataFunctions::SaveData(DataFunctions::KeyDifficulty(), CommandLine::GetInt("difficulty"));
+    // A battle opened from the splash or the menu gets its hand-over from the menu instead.
+    if (CommandLine::GetString("scene", kFirstScene) != "Level") return true;
+    BattleHandOver h;
+    h.heroIndex = CommandLine::GetInt("hero", 0);
+    h.heroId = h.heroIndex;  // hero ids are their list positions
+    h.online = CommandLine::Has("online");
+    h.mapName = MapNameOf(map);
+    h.mapId = map;
+    h.mapCount = static_cast<int>(Config::MapLevelsOfEachMap.size());
+    h.levelCount = count;
+    h.level = level;
     for (size_t id = 0; id < Config::WeaponNames.size(); ++id)
         if (id == 0 || DataFunctions::GetIntData(DataFunctions::KeyWeaponUnlocked(static_cast<int>(id))) != 0)
-            GlobalVariables::weaponNameForBreakableList.emplace_back(Config::WeaponNames[id]);
-    if (CommandLine::Has("difficulty")) DataFunctions::SaveData(DataFunctions::KeyDifficulty(), CommandLine::GetInt("difficulty"));
+            h.ownedWeapons.emplace_back(Config::WeaponNames[id]);
+    HandOverToBattle(h);
+    // The duel's battlefield is the one the flags name (the menu would draw one).
+    if (h.online) {
+        GlobalVariables::_mapId = map;
+        GlobalVariables::_level = level;
+        GlobalVariables::maxMapLevel = count;
+        GlobalVariables::maxMapId = h.mapCount - 1;
+    }
     if (GlobalVariables::isOnlineMode) {
         // The matching screen's pick: any playable hero (the list ends with the coming-soon entry).
         auto heroes = engine::Resources::Load<HeroList>("Heroes/HeroList");
@@ -119,11 +149,12 @@ void RegisterSkinTextures() {
 
 engine::GameHooks MakeGameHooks() {
     engine::GameHooks hooks;
-    // Until the menus exist the game opens straight into a battle (map 0, level 1 by default).
-    hooks.firstScene = "Level";
+    hooks.firstScene = kFirstScene;
     hooks.declareFlags = [] {
         using K = engine::CommandLine::Kind;
-        engine::CommandLine::Declare({"autoplay", K::Switch, "", "a bot plays the hero (through the same keys and stick)"});
+        engine::CommandLine::Declare({"autoplay", K::Switch, "", "a bot plays the hero (through the same keys and stick) and the menus"});
+        engine::CommandLine::Declare({"battles", K::Int, "N", "with --autoplay from the splash or the menu: battles to play before the run ends in the menu (default 1)",
+                                      false, 1, 1000});
         DeclareArenaFlags();
         DeclareLevelFlags();
     };
@@ -137,20 +168,33 @@ engine::GameHooks MakeGameHooks() {
         StoreDefaultVolumesOnFirstStart();
         RegisterSkinTextures();
         RegisterPortraitStudio();
-        RegisterUiSprites();
+        // The interface sprites are drawn when the first window that shows them is built
+        // (UiSpriteArt), so the splash shows without waiting for them.
+        // The touch controls show only while a battle is in play (the HUD's touch plane); the
+        // training room has them throughout.
+        engine::TouchControls::Instance().SetShown(false);
         RegisterDuelArt();
-        engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) { BuildArena(scene, arena); });
+        engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) {
+            BuildArena(scene, arena);
+            engine::TouchControls::Instance().SetShown(true);
+        });
         engine::SceneManager::RegisterScene("Level", FillSoundPlayers);
+        WatchForMenuReady();
         if (engine::CommandLine::Has("autoplay")) {
             Autopilot::Ensure();
-            // A bot's battle ends the run once its result is out; a level that never started is a failure.
-            GamePlayManager::onBattleEnd = [](bool) {
-                auto* gm = engine::GameObject::FindObjectOfType<GamePlayManager>();
-                const int code = gm && gm->_levelDesignScript && gm->_playerControl ? 0 : 1;
-                // Stay until the results window shows its buttons (a screenshot can catch it), then end.
-                Autopilot* bot = Autopilot::Ensure();
-                bot->StartCoroutine(QuitOnceResultsShow(code));
-            };
+            if (engine::CommandLine::GetString("scene", kFirstScene) == "Level") {
+                // A bot's battle ends the run once its result is out; a level that never started is a failure.
+                GamePlayManager::onBattleEnd = [](bool) {
+                    auto* gm = engine::GameObject::FindObjectOfType<GamePlayManager>();
+                    const int code = gm && gm->_levelDesignScript && gm->_playerControl ? 0 : 1;
+                    // Stay until the results window shows its buttons (a screenshot can catch it), then end.
+                    Autopilot* bot = Autopilot::Ensure();
+                    bot->StartCoroutine(QuitOnceResultsShow(code));
+                };
+            } else {
+                // From the splash or the menu the bot goes through the menus, battle after battle.
+                MenuAutopilot::Ensure(engine::CommandLine::GetInt("battles", 1));
+            }
         }
         return true;
     };

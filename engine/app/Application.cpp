@@ -139,7 +139,7 @@ void HandleWindowEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONUP: {
-            if (!tc.enabled || e.button.which == SDL_TOUCH_MOUSEID) break;
+            if (!tc.live() || e.button.which == SDL_TOUCH_MOUSEID) break;
             float vx, vy;
             Window::WindowToView(static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x),
                                  static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y), vx, vy);

@@ -13,7 +13,7 @@ TouchOverlay& TouchOverlay::Instance() {
 
 void TouchOverlay::OnRender() {
     const TouchControls& tc = TouchControls::Instance();
-    if (!tc.enabled) return;
+    if (!tc.live()) return;
     const glm::ivec2 screen = ui::UiSystem::ScreenSize();
     TouchControlsState state = DefaultTouchLayout(screen.x, screen.y);
     const TouchButton kinds[] = {TouchButton::Punch, TouchButton::Kick, TouchButton::Jump, TouchButton::Grab,

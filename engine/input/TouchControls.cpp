@@ -34,8 +34,13 @@ glm::vec2 TouchControls::ToWindow(glm::vec2 reference) const {
     return {rightEdge - (1280.0f - reference.x) * _scale, reference.y * _scale};
 }
 
+void TouchControls::SetShown(bool shown) {
+    if (_shown && !shown) ReleaseAll();
+    _shown = shown;
+}
+
 void TouchControls::FingerDown(int finger, float x, float y) {
-    if (!enabled) return;
+    if (!live()) return;
     const glm::vec2 p{x, y};
     for (Button& b : _buttons) {
         if (b.finger >= 0) continue;

@@ -32,6 +32,12 @@ public:
 
     /// Shown on touch devices and with --touch; hidden controls ignore touches.
     bool enabled = false;
+    /// Whether the game wants them now (a battle in play, no window over it). Hiding lifts
+    /// every finger, so no key stays held under a window.
+    void SetShown(bool shown);
+    bool shown() const { return _shown; }
+    /// Drawn and taking touches: enabled and shown.
+    bool live() const { return enabled && _shown; }
 
     void SetScreenSize(int width, int height);
     void FingerDown(int finger, float x, float y);
@@ -54,6 +60,7 @@ private:
     Stick _stick;
     int _width = 1280, _height = 720;
     float _scale = 1.0f;
+    bool _shown = true;
 };
 
 }  // namespace engine

@@ -202,7 +202,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
     p->name = std::string(name);
     p->op = std::make_shared<AsyncOperation>();
     p->op->_scene = p->name;
-    p->op->_framesLeft = 3;
+    p->op->_framesLeft = std::max(1, backgroundLoadFrames);
+    p->op->_framesTotal = p->op->_framesLeft;
     auto op = p->op;
     State().pending = std::move(p);
     return op;
@@ -234,7 +235,7 @@ void SceneManager::ProcessPendingSwitch() {
         // Spread the preparation over a few frames, as a real background load would.
         if (p.op->_framesLeft > 0) {
             --p.op->_framesLeft;
-            p.op->_progress = 0.9f * (3 - p.op->_framesLeft) / 3.0f;
+            p.op->_progress = 0.9f * static_cast<float>(p.op->_framesTotal - p.op->_framesLeft) / static_cast<float>(p.op->_framesTotal);
             return;
         }
         p.op->_progress = 0.9f;

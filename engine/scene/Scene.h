@@ -63,6 +63,7 @@ private:
     float _progress = 0.0f;
     bool _done = false;
     int _framesLeft = 0;
+    int _framesTotal = 1;
 };
 
 class SceneManager {
@@ -80,6 +81,8 @@ public:
     static void LoadScene(std::string_view name);
     /// Prepares `name` over a few frames; switches once ready and allowed.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
+    /// Frames a background load takes to prepare (tests stretch it to stand for a slow device).
+    static inline int backgroundLoadFrames = 3;
     /// Switches at once (start-up, tests). Returns false, with an error logged, on failure.
     static bool LoadSceneNow(std::string_view name);
 

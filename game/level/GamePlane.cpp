@@ -13,6 +13,7 @@
 #include "game/level/HitInfoMessageShow.h"
 #include "game/level/PowerUpItem.h"
 #include "game/level/Settlement.h"
+#include "game/menus/LoadingPlane.h"
 #include "game/menus/MakeNoise.h"
 #include "game/menus/SoundMusicManager.h"
 #include "game/online/MiddleWaitingNewLifePlane.h"
@@ -80,6 +81,8 @@ private:
 class ResultsLink : public BattleResults {
 public:
     void PushAndShow(bool isWin, int diamondNum, int currentLevel, int starNum, bool isOnlineMode) override {
+        // The battle is over: no stick or buttons under the results window.
+        if (GamePlane::instance) GamePlane::instance->TouchScreenPlaneStatus(false);
         if (!UIGameController::instance) return;
         UIGameController::instance->Push(UIType::Settlement);
         if (Settlement::instance) Settlement::instance->GameResult(isWin, diamondNum, currentLevel, starNum, isOnlineMode);
@@ -253,10 +256,17 @@ void GamePlane::ShowLoadingPlane(int loadingScenes) {
     engine::Time::timeScale = 1.0f;
     ++loadRequests;
     lastLoadingScenes = loadingScenes;
+    TouchScreenPlaneStatus(false);
     if (!loadingPlane) return;
-    loadingPlane->SetActive(true);
+    // One load per scene: a second button pressed during the load (the results window's and
+    // the new-map prompt's guards are separate) must not start another one.
+    if (loadRequests > 1) return;
+    loadingPlane->gameObject().SetActive(true);
     loadingPlane->transform().SetAsLastSibling();
-    // The loading screen reads which scene to load from this HUD's lastLoadingScenes.
+    if (loadingScenes != 0)
+        loadingPlane->StartLoadScenes();
+    else
+        loadingPlane->StartLoadMenuScenes();
 }
 
 void GamePlane::LoadScene(const std::string& name) {
@@ -299,6 +309,7 @@ void GamePlane::ShowMiddleResultRoundPlane_Offline(float delayTime) {
     StartCoroutine(DelayTimeCallback(delayTime, [this] {
         ClearRoundSubScreens();
         if (middleWaitingNewLifePlane) {
+            TouchScreenPlaneStatus(false);
             middleWaitingNewLifePlane->gameObject().SetActive(true);
             middleWaitingNewLifePlane->Init(false, false);
         }
@@ -324,6 +335,7 @@ void GamePlane::ShowMiddleResutRoundPlane_Online(bool isWin, float delayTime) {
         if (onlineRoundNum > 3) {
             if (directorOnlineModeGameEnd) directorOnlineModeGameEnd();
         } else if (middleWaitingNewLifePlane) {
+            TouchScreenPlaneStatus(false);
             middleWaitingNewLifePlane->gameObject().SetActive(true);
             middleWaitingNewLifePlane->Init(true, isWin);
         }

@@ -22,6 +22,7 @@ class EnemyItemUIInfo;
 class GamePlayManager;
 class GoNextTipsPlane;
 class HitInfoMessageShow;
+class LoadingPlane;
 class MiddleWaitingNewLifePlane;
 class OnLineRoundPlane;
 class PowerUpItem;
@@ -59,8 +60,7 @@ public:
     engine::Ref<GoNextTipsPlane> goNextMapTips;
     engine::Ref<OnLineRoundPlane> onLineRoundPlane;
     engine::Ref<MiddleWaitingNewLifePlane> middleWaitingNewLifePlane;
-    /// The loading screen object (its component comes with the scene-flow screens).
-    engine::Ref<engine::GameObject> loadingPlane;
+    engine::Ref<LoadingPlane> loadingPlane;
     engine::Ref<engine::GameObject> _currentEnemyObject;
     engine::Ref<HitInfoMessageShow> hitInfoMessagesShow;
     engine::Ref<GamePlayManager> _gamePlayManager;
@@ -77,7 +77,8 @@ public:
     std::function<void()> directorOnlineModeGameEnd;
     std::function<void()> directorChangeEnemySearchRound;
 
-    /// Scene loads asked of the loading screen so far, and the last one (1 battle, 0 menu).
+    /// Scene loads asked of the loading screen so far, and the last one (1 battle, 0 menu);
+    /// the loading screen itself starts only the first.
     int loadRequests = 0;
     int lastLoadingScenes = -1;
 

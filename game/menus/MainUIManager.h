@@ -3,6 +3,7 @@
 // buying and upgrading with diamonds, the map and level records, and the hand-over to a battle.
 // The main interface shows what it decides and forwards button presses to it.
 #include <functional>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,13 @@
 #include "engine/scene/Reflection.h"
 #include "game/core/GameEnums.h"
 #include "game/core/GlobalVariables.h"
+#include "game/fighters/PlayerControl.h"
+#include "game/menus/LoadingPlane.h"
 #include "game/menus/MapItemData.h"
+#include "game/menus/WeaponItemInMainUI.h"
+#include "game/ui/UIFader.h"
 
 namespace game {
-
-class LoadingPlane;
-class PlayerControl;
-class UIFader;
-class WeaponItemInMainUI;
 
 class MainUIManager : public engine::Component {
     RUMBLE_COMPONENT(MainUIManager)
@@ -96,6 +96,21 @@ public:
     void LoadWeapons();
     void ChangeWeaponItem();
     void SetOnlineMapIdAndLevelMap();
+
+    /// The weapon shown on the weapon page, or null.
+    WeaponItemInMainUI* CurrentWeaponInfoControl() const { return _currentWeaponInfoControl.get(); }
+    /// Hero at list position `index` (null when out of range or destroyed).
+    PlayerControl* HeroAt(int index) const;
+    /// Unlocked from the start or bought.
+    static bool IsHeroUnlocked(const PlayerControl& hero);
+
+private:
+    void SpawnUpgradeEffect(const engine::Asset<engine::Prefab>& effect, engine::GameObject* parent, glm::vec3 localPosition);
 };
+
+/// Writes the "purchase" trace event of a purchase that has just been paid: `item` is "hero",
+/// "weapon", "heroSkill", "weaponSkill" or "map", `skill` the skill name or null, and the
+/// diamonds field the saved count after paying. Every purchase in the menus goes through here.
+void TracePurchase(const char* item, int id, const char* skill, int price);
 
 }  // namespace game

@@ -12,9 +12,11 @@ struct AdCalls {
     static inline std::function<void(std::function<void(bool)>)> ShowRewardAd;
     static inline std::function<void()> ShowBannerAd;
     static inline std::function<void()> HideBannerAd;
+    /// Whether the ad manager has a banner loaded (the loading screen's background colour).
+    static inline std::function<bool()> IsBannerLoaded;
 
     static bool AdManagerExists() { return static_cast<bool>(ShowInterstitial); }
-    static void Reset() { ShowInterstitial = nullptr, ShowRewardAd = nullptr, ShowBannerAd = nullptr, HideBannerAd = nullptr; }
+    static void Reset() { ShowInterstitial = nullptr, ShowRewardAd = nullptr, ShowBannerAd = nullptr, HideBannerAd = nullptr, IsBannerLoaded = nullptr; }
 };
 
 }  // namespace game

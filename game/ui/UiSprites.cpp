@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "game/ui/MenuWindowSprites.h"
 
 namespace game {
 
@@ -438,6 +439,200 @@ void DrawDigit(const char* name, int digit, int w, int h) {
     });
 }
 
+
+// ---- main interface glyphs: white shapes with a dark outline, tinted by the image colour
+
+// A white glyph with a dark rim and a soft drop shadow; `dist(x, y)` is its signed distance in
+// pixels (y down), holes cut by the caller.
+template <class DistFn>
+void DrawGlyph(const char* name, int size, DistFn&& dist) {
+    const float S = static_cast<float>(size), line = std::max(1.5f, 0.06f * S), drop = 0.04f * S;
+    Paint(name, size, size, [&](float px, float py) {
+        const Col shadow = Grey(0.0f, 0.35f * Cover(dist(px, py - drop) - line - 0.5f));
+        const float d = dist(px, py) - line;  // the rim grows the shape outwards
+        if (d > 1.0f) return shadow;
+        const Col body = Grey(1.0f - 0.12f * Smooth(0.3f * S, 0.9f * S, py));
+        return Over(shadow, Outlined(d, line, Hex(0x1a1d24), body));
+    });
+}
+
+float Capsule(float px, float py, float ax, float ay, float bx, float by, float r) { return Segment(px, py, ax, ay, bx, by) - r; }
+
+// Regular polygon star: `points` tips at radius r1, valleys at r0, first tip straight up.
+float Spiky(float px, float py, float cx, float cy, int points, float r0, float r1, float turn = 0.0f) {
+    std::vector<Pt> v;
+    for (int i = 0; i < points * 2; ++i) {
+        const float a = (static_cast<float>(i) / static_cast<float>(points * 2) + turn) * 2.0f * kPi;
+        const float r = i % 2 == 0 ? r1 : r0;
+        v.push_back({cx + r * std::sin(a), cy - r * std::cos(a)});
+    }
+    return Polygon(v.data(), static_cast<int>(v.size()), px, py);
+}
+
+void DrawArrow(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    DrawGlyph(name, size, [S](float x, float y) {
+        const float r = 0.09f * S;
+        return std::min(Capsule(x, y, 0.36f * S, 0.2f * S, 0.66f * S, 0.5f * S, r),
+                        Capsule(x, y, 0.66f * S, 0.5f * S, 0.36f * S, 0.8f * S, r));
+    });
+}
+
+void DrawPlay(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    const Pt tri[3] = {{0.3f * S, 0.18f * S}, {0.82f * S, 0.5f * S}, {0.3f * S, 0.82f * S}};
+    DrawGlyph(name, size, [&](float x, float y) { return Polygon(tri, 3, x, y) - 0.04f * S; });
+}
+
+void DrawPadlock(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    DrawGlyph(name, size, [S](float x, float y) {
+        const float body = RoundRect(x, y, 0.5f * S, 0.64f * S, 0.27f * S, 0.2f * S, 0.06f * S);
+        // The shackle: a ring cut to its upper half, with legs down into the body.
+        const float ring = std::abs(Circle(x, y, 0.5f * S, 0.36f * S, 0.17f * S)) - 0.055f * S;
+        const float shackle = y < 0.44f * S ? ring : std::min(std::abs(x - 0.33f * S), std::abs(x - 0.67f * S)) - 0.055f * S;
+        const float hole = std::min(Circle(x, y, 0.5f * S, 0.6f * S, 0.055f * S),
+                                    RoundRect(x, y, 0.5f * S, 0.69f * S, 0.025f * S, 0.07f * S, 0.02f * S));
+        return std::max(std::min(body, std::max(shackle, y - 0.5f * S)), -hole);
+    });
+}
+
+void DrawHeart(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    const Pt tip[3] = {{0.12f * S, 0.42f * S}, {0.88f * S, 0.42f * S}, {0.5f * S, 0.86f * S}};
+    DrawGlyph(name, size, [&](float x, float y) {
+        const float lobes = std::min(Circle(x, y, 0.32f * S, 0.36f * S, 0.2f * S), Circle(x, y, 0.68f * S, 0.36f * S, 0.2f * S));
+        return std::min(lobes, Polygon(tip, 3, x, y) - 0.02f * S);
+    });
+}
+
+void DrawFist(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    DrawGlyph(name, size, [S](float x, float y) {
+        float d = RoundRect(x, y, 0.5f * S, 0.55f * S, 0.28f * S, 0.22f * S, 0.1f * S);
+        for (int k = 0; k < 4; ++k) d = std::min(d, Circle(x, y, (0.3f + 0.133f * k) * S, 0.33f * S, 0.085f * S));
+        d = std::min(d, RoundRect(x, y, 0.5f * S, 0.86f * S, 0.16f * S, 0.09f * S, 0.04f * S));  // wrist
+        // The thumb folded over the fingers, as a groove.
+        const float thumb = Capsule(x, y, 0.24f * S, 0.56f * S, 0.56f * S, 0.56f * S, 0.012f * S);
+        return std::max(d, -thumb);
+    });
+}
+
+void DrawBoot(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    const Pt v[6] = {{0.3f * S, 0.14f * S}, {0.56f * S, 0.14f * S}, {0.56f * S, 0.52f * S},
+                     {0.86f * S, 0.64f * S}, {0.86f * S, 0.82f * S}, {0.3f * S, 0.82f * S}};
+    DrawGlyph(name, size, [&](float x, float y) {
+        const float sole = std::abs(y - 0.74f * S) - 0.012f * S;
+        return std::max(Polygon(v, 6, x, y) - 0.04f * S, -sole);
+    });
+}
+
+void DrawBat(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    DrawGlyph(name, size, [S](float x, float y) {
+        // Handle at the lower left, the barrel thickening towards the upper right.
+        const float ax = 0.2f * S, ay = 0.82f * S, bx = 0.8f * S, by = 0.2f * S;
+        const float ex = bx - ax, ey = by - ay, wx = x - ax, wy = y - ay;
+        const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+        const float r = (0.035f + 0.075f * Smooth(0.25f, 0.9f, h)) * S;
+        const float bat = Length(wx - ex * h, wy - ey * h) - r;
+        return std::min(bat, Circle(x, y, ax, ay, 0.07f * S));  // the knob
+    });
+}
+
+void DrawShield(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    const Pt v[6] = {{0.18f * S, 0.2f * S}, {0.5f * S, 0.12f * S}, {0.82f * S, 0.2f * S},
+                     {0.78f * S, 0.56f * S}, {0.5f * S, 0.88f * S}, {0.22f * S, 0.56f * S}};
+    DrawGlyph(name, size, [&](float x, float y) {
+        const float groove = std::abs(x - 0.5f * S) - 0.015f * S;
+        return std::max(Polygon(v, 6, x, y) - 0.03f * S, y > 0.22f * S && y < 0.78f * S ? -groove : -1e9f);
+    });
+}
+
+void DrawBurst(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    DrawGlyph(name, size, [S](float x, float y) { return Spiky(x, y, 0.5f * S, 0.5f * S, 8, 0.2f * S, 0.4f * S, 0.03f); });
+}
+
+void DrawBattery(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    DrawGlyph(name, size, [S](float x, float y) {
+        const float shell = std::abs(RoundRect(x, y, 0.46f * S, 0.5f * S, 0.3f * S, 0.2f * S, 0.06f * S)) - 0.035f * S;
+        float d = std::min(shell, RoundRect(x, y, 0.83f * S, 0.5f * S, 0.04f * S, 0.09f * S, 0.02f * S));
+        for (int k = 0; k < 3; ++k) d = std::min(d, RoundRect(x, y, (0.3f + 0.16f * k) * S, 0.5f * S, 0.05f * S, 0.12f * S, 0.015f * S));
+        return d;
+    });
+}
+
+void DrawCrate(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    DrawGlyph(name, size, [S](float x, float y) {
+        const float box = RoundRect(x, y, 0.5f * S, 0.56f * S, 0.3f * S, 0.28f * S, 0.04f * S);
+        const float inner = RoundRect(x, y, 0.5f * S, 0.56f * S, 0.22f * S, 0.2f * S, 0.02f * S);
+        const float planks = std::min(Segment(x, y, 0.3f * S, 0.38f * S, 0.7f * S, 0.74f * S) - 0.04f * S,
+                                      Segment(x, y, 0.7f * S, 0.38f * S, 0.3f * S, 0.74f * S) - 0.04f * S);
+        return std::min(std::max(box, -inner), std::max(planks, inner - 1.0f));
+    });
+}
+
+void DrawGear(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    DrawGlyph(name, size, [S](float x, float y) {
+        const float cx = 0.5f * S, cy = 0.5f * S;
+        const float a = std::atan2(y - cy, x - cx), r = Length(x - cx, y - cy);
+        const float teeth = 0.5f + 0.5f * std::cos(8.0f * a);
+        const float outer = r - (0.3f + 0.09f * Smooth(0.35f, 0.65f, teeth)) * S;
+        return std::max(outer, -(r - 0.13f * S));
+    });
+}
+
+void DrawCheck(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    DrawGlyph(name, size, [S](float x, float y) {
+        const float r = 0.08f * S;
+        return std::min(Capsule(x, y, 0.22f * S, 0.52f * S, 0.42f * S, 0.72f * S, r),
+                        Capsule(x, y, 0.42f * S, 0.72f * S, 0.8f * S, 0.28f * S, r));
+    });
+}
+
+// The upgrade-available mark: a green disc with a white arrow up.
+void DrawUpgradeMark(const char* name, int size) {
+    const float S = static_cast<float>(size), h = 0.5f * S;
+    const Pt head[3] = {{0.5f * S, 0.2f * S}, {0.76f * S, 0.5f * S}, {0.24f * S, 0.5f * S}};
+    Paint(name, size, size, [&](float px, float py) {
+        const float disc = Circle(px, py, h, h, h - 1.0f);
+        Col c = Outlined(disc, std::max(1.5f, 0.07f * S), Hex(0x0b3d12), Mix(Hex(0x6fe05a), Hex(0x1f9a2e), py / S));
+        const float arrow = std::min(Polygon(head, 3, px, py) - 0.02f * S,
+                                     RoundRect(px, py, h, 0.62f * S, 0.08f * S, 0.16f * S, 0.02f * S));
+        return Over(c, Grey(1.0f, Cover(arrow)));
+    });
+}
+
+// The selection ring of a hero head: a gold rounded-square outline (nine-slice borders 24).
+void DrawSelectRing(const char* name, int size) {
+    const float S = static_cast<float>(size), h = 0.5f * S;
+    Paint(name, size, size, [&](float px, float py) {
+        const float d = std::abs(RoundRect(px, py, h, h, h - 4.0f, h - 4.0f, 0.24f * S)) - 3.0f;
+        return Outlined(d, 1.5f, Hex(0x5a2a00), Mix(Hex(0xfff3a6), Hex(0xfca400), py / S));
+    });
+}
+
+// Level pips over a bar: ten cells parted by dark gaps, with a gloss along the top. Stretched
+// to any bar, so the gaps stay where the tenths are.
+void DrawPipOverlay(const char* name, int w, int h) {
+    const float W = static_cast<float>(w), H = static_cast<float>(h);
+    Paint(name, w, h, [&](float px, float py) {
+        const float cell = W / 10.0f;
+        const float u = std::fmod(px, cell);
+        const float gap = std::min(u, cell - u);
+        Col c = Grey(0.0f, 0.0f);
+        if (px > 1.0f && px < W - 1.0f) c = Grey(0.05f, 0.85f * Cover(gap - 1.0f));
+        const float gloss = 0.22f * (1.0f - Smooth(0.0f, 0.45f * H, py));
+        return Over(c, Grey(1.0f, gloss));
+    });
+}
 }  // namespace
 
 const std::vector<UiSpriteInfo>& UiSpriteList() {
@@ -449,6 +644,12 @@ const std::vector<UiSpriteInfo>& UiSpriteList() {
         {"Sprites/BarFill", 16, 32},      {"Sprites/Knob", 48, 48},        {"Sprites/Glow", 128, 128},
         {"Sprites/Ribbon", 192, 80},      {"Sprites/Digit1", 72, 96},      {"Sprites/Digit2", 72, 96},
         {"Sprites/Digit3", 72, 96},       {"Sprites/Digit4", 72, 96},      {"Sprites/Digit5", 72, 96},
+        {"Sprites/Arrow", 64, 64},        {"Sprites/Play", 64, 64},        {"Sprites/Padlock", 64, 64},
+        {"Sprites/IconHealth", 64, 64},   {"Sprites/IconPunch", 64, 64},   {"Sprites/IconKick", 64, 64},
+        {"Sprites/IconWeapon", 64, 64},   {"Sprites/IconDefence", 64, 64}, {"Sprites/IconDamage", 64, 64},
+        {"Sprites/IconDurability", 64, 64}, {"Sprites/IconSpawnRate", 64, 64}, {"Sprites/Gear", 64, 64},
+        {"Sprites/Check", 64, 64},        {"Sprites/UpgradeMark", 48, 48}, {"Sprites/SelectRing", 96, 96},
+        {"Sprites/PipOverlay", 200, 20},
     };
     return list;
 }
@@ -473,6 +674,23 @@ void RegisterUiSprites() {
     static const char* const kDigits[] = {"Sprites/Digit1", "Sprites/Digit2", "Sprites/Digit3", "Sprites/Digit4",
                                           "Sprites/Digit5"};
     for (int i = 0; i < 5; ++i) DrawDigit(kDigits[i], i + 1, 72, 96);
+    DrawArrow("Sprites/Arrow", 64);
+    DrawPlay("Sprites/Play", 64);
+    DrawPadlock("Sprites/Padlock", 64);
+    DrawHeart("Sprites/IconHealth", 64);
+    DrawFist("Sprites/IconPunch", 64);
+    DrawBoot("Sprites/IconKick", 64);
+    DrawBat("Sprites/IconWeapon", 64);
+    DrawShield("Sprites/IconDefence", 64);
+    DrawBurst("Sprites/IconDamage", 64);
+    DrawBattery("Sprites/IconDurability", 64);
+    DrawCrate("Sprites/IconSpawnRate", 64);
+    DrawGear("Sprites/Gear", 64);
+    DrawCheck("Sprites/Check", 64);
+    DrawUpgradeMark("Sprites/UpgradeMark", 48);
+    DrawSelectRing("Sprites/SelectRing", 96);
+    DrawPipOverlay("Sprites/PipOverlay", 200, 20);
+    RegisterMenuWindowSprites();
 }
 
 void EnsureUiSprites() {

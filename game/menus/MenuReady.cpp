@@ -1,0 +1,59 @@
+#include "game/menus/MenuReady.h"
+
+#include "engine/core/ProcessClock.h"
+#include "engine/core/Trace.h"
+#include "engine/scene/FrameLoop.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
+#include "game/menus/MainInterface.h"
+#include "game/menus/SplashScene.h"
+#include "game/ui/UIMainController.h"
+
+namespace game {
+
+namespace {
+
+struct MenuReadyProbe : engine::Subsystem {
+    bool reported = false;
+    double wallMs = -1.0;
+
+    void OnEndOfFrame() override {
+        if (reported || !MainInterfaceTakesInput()) return;
+        reported = true;
+        wallMs = engine::ProcessMilliseconds();
+        engine::Trace::Emit("menu_ready", engine::Json{{"wall_ms", wallMs}, {"splash_ms", SplashScene::SplashMilliseconds()}});
+    }
+};
+
+MenuReadyProbe& Probe() {
+    static MenuReadyProbe probe;
+    return probe;
+}
+
+}  // namespace
+
+bool MainInterfaceTakesInput() {
+    MainInterface* main = MainInterface::instance.get();
+    if (!main || !main->isActiveAndEnabled() || !main->playBtn) return false;
+    engine::GameObject& button = main->playBtn->gameObject();
+    if (!button.activeInHierarchy()) return false;
+    if (UIMainController* ui = UIMainController::instance.get())
+        if (ui->GetCurrentUIType() != UIType::MainInterface && ui->GetCurrentUIType() != UIType::UnKnown) return false;
+    auto* rect = button.GetComponent<engine::ui::RectTransform>();
+    if (!rect) return false;
+    const engine::ui::Rect r = rect->GetScreenRect();
+    engine::GameObject* hit = engine::ui::EventSystem::Raycast(r.center());
+    return hit && engine::ui::ExecuteEvents::GetEventHandler<engine::ui::IPointerClickHandler>(hit) == &button;
+}
+
+void WatchForMenuReady() {
+    static bool added = false;
+    if (added) return;
+    added = true;
+    engine::FrameLoop::AddSubsystem(&Probe());
+}
+
+bool MenuReadyReported() { return Probe().reported; }
+double MenuReadyWallMs() { return Probe().wallMs; }
+
+}  // namespace game

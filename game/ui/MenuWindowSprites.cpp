@@ -1,0 +1,386 @@
+#include "game/ui/MenuWindowSprites.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace game {
+
+namespace {
+
+// Straight (not premultiplied) colour while drawing, as the other interface sprites.
+struct Col {
+    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+};
+
+constexpr Col Hex(uint32_t rgb, float a = 1.0f) {
+    return {static_cast<float>((rgb >> 16) & 255u) / 255.0f, static_cast<float>((rgb >> 8) & 255u) / 255.0f,
+            static_cast<float>(rgb & 255u) / 255.0f, a};
+}
+constexpr Col Grey(float v, float a = 1.0f) { return {v, v, v, a}; }
+
+Col Mix(const Col& a, const Col& b, float t) {
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// `top` laid over `under`.
+Col Over(const Col& under, const Col& top) {
+    const float a = top.a + under.a * (1.0f - top.a);
+    if (a <= 0.0f) return {};
+    const float ku = under.a * (1.0f - top.a) / a, kt = top.a / a;
+    return {top.r * kt + under.r * ku, top.g * kt + under.g * ku, top.b * kt + under.b * ku, a};
+}
+
+// Antialiased coverage at signed distance d (pixels, negative inside).
+float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
+float Smooth(float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+float Length(float x, float y) { return std::sqrt(x * x + y * y); }
+float RoundRect(float px, float py, float cx, float cy, float hw, float hh, float radius) {
+    const float qx = std::abs(px - cx) - hw + radius, qy = std::abs(py - cy) - hh + radius;
+    return Length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
+}
+float Circle(float px, float py, float cx, float cy, float radius) { return Length(px - cx, py - cy) - radius; }
+float Segment(float px, float py, float ax, float ay, float bx, float by) {
+    const float ex = bx - ax, ey = by - ay, wx = px - ax, wy = py - ay;
+    const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+    return Length(wx - ex * h, wy - ey * h);
+}
+// An axis-aligned ellipse, approximately (exact on the axes, good enough for small icons).
+float Ellipse(float px, float py, float cx, float cy, float rx, float ry) {
+    const float k = std::min(rx, ry);
+    return (Length((px - cx) / rx, (py - cy) / ry) - 1.0f) * k;
+}
+
+struct Pt {
+    float x, y;
+};
+
+// Any simple polygon: distance to the nearest edge, negative inside.
+float Polygon(const Pt* v, int n, float px, float py) {
+    float d = (px - v[0].x) * (px - v[0].x) + (py - v[0].y) * (py - v[0].y);
+    float s = 1.0f;
+    for (int i = 0, j = n - 1; i < n; j = i, ++i) {
+        const float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y, wx = px - v[i].x, wy = py - v[i].y;
+        const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
+        const float bx = wx - ex * h, by = wy - ey * h;
+        d = std::min(d, bx * bx + by * by);
+        const bool c1 = py >= v[i].y, c2 = py < v[j].y, c3 = ex * wy > ey * wx;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+    }
+    return s * std::sqrt(d);
+}
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// Stores the pixels under `name`; fully transparent pixels take their most opaque neighbour's
+// colour so linear filtering pulls no dark fringe in around a shape.
+void Store(const char* name, int w, int h, const std::vector<Col>& px) {
+    auto img = engine::ImageLibrary::Get(name);
+    img->width = w;
+    img->height = h;
+    img->rgba.resize(static_cast<size_t>(w) * h * 4);
+    img->filterLinear = true;
+    img->repeat = false;
+    img->gpuOnly = false;
+    uint8_t* out = img->rgba.data();
+    for (size_t i = 0; i < px.size(); ++i) {
+        out[i * 4 + 0] = ToByte(px[i].r);
+        out[i * 4 + 1] = ToByte(px[i].g);
+        out[i * 4 + 2] = ToByte(px[i].b);
+        out[i * 4 + 3] = ToByte(px[i].a);
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &out[(static_cast<size_t>(y) * w + x) * 4];
+            if (p[3] != 0) continue;
+            const uint8_t* best = nullptr;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const uint8_t* n = &out[(static_cast<size_t>(ny) * w + nx) * 4];
+                    if (n[3] > (best ? best[3] : 0)) best = n;
+                }
+            if (best) std::copy(best, best + 3, p);
+            else p[0] = p[1] = p[2] = 0;
+        }
+    ++img->version;
+}
+
+// Runs `shade(x, y)` at every pixel centre (pixels, y down) and stores the result.
+template <class ShadeFn>
+void Paint(const char* name, int w, int h, ShadeFn&& shade) {
+    std::vector<Col> px(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = shade(x + 0.5f, y + 0.5f);
+    Store(name, w, h, px);
+}
+
+// A shape filled with `fill` inside a `line`-pixel outline of `edge`, at distance d.
+Col Outlined(float d, float line, const Col& edge, const Col& fill) {
+    Col c = Mix(edge, fill, Cover(d + line));
+    c.a *= Cover(d);
+    return c;
+}
+
+// A white icon with a dark outline (tinted by the image colour), from its distance function.
+template <class ShapeFn>
+void PaintIcon(const char* name, int size, ShapeFn&& shape) {
+    const float line = std::max(1.5f, 0.06f * static_cast<float>(size));
+    Paint(name, size, size, [&](float px, float py) {
+        const float d = shape(px, py) - line;  // the outline grows the strokes outwards
+        if (d > 1.0f) return Col{};
+        return Outlined(d, line, Hex(0x0d1118, 0.9f), Grey(1.0f));
+    });
+}
+
+// ---------------------------------------------------------------- map and level choice
+
+// A closed padlock: a steel shackle over a gold body with a keyhole.
+void DrawPadlock(const char* name, int size) {
+    const float S = static_cast<float>(size), cx = 0.5f * S;
+    const float shackleY = 0.42f, shackleR = 0.19f * S, thick = 0.065f * S, line = std::max(1.5f, 0.045f * S);
+    Paint(name, size, size, [&](float px, float py) {
+        const float cy = shackleY * S;
+        float dShackle = py <= cy ? std::abs(Circle(px, py, cx, cy, shackleR)) - thick : 1e9f;
+        dShackle = std::min(dShackle, Segment(px, py, cx - shackleR, cy, cx - shackleR, 0.6f * S) - thick);
+        dShackle = std::min(dShackle, Segment(px, py, cx + shackleR, cy, cx + shackleR, 0.6f * S) - thick);
+        const float t = py / S;
+        Col c;
+        if (dShackle - line < 1.0f)
+            c = Outlined(dShackle - line, line, Hex(0x1b2230), Mix(Hex(0xf2f5f9), Hex(0x8d99a8), Smooth(0.05f, 0.6f, t)));
+        const float dBody = RoundRect(px, py, cx, 0.69f * S, 0.31f * S, 0.23f * S, 0.07f * S);
+        if (dBody < 1.0f) {
+            const Col gold = Mix(Hex(0xffdd6e), Hex(0xe08600), Smooth(0.48f, 0.92f, t));
+            c = Over(c, Outlined(dBody, line, Hex(0x4a2600), gold));
+            const float dHole = std::min(Circle(px, py, cx, 0.65f * S, 0.06f * S),
+                                         RoundRect(px, py, cx, 0.74f * S, 0.025f * S, 0.07f * S, 0.01f * S));
+            c = Over(c, Hex(0x3a1c00, Cover(dHole)));
+        }
+        return c;
+    });
+}
+
+// A round badge with a skull: red on special-boss levels, grey on locked ones.
+void DrawSkull(const char* name, int size, const Col& badgeTop, const Col& badgeBottom, const Col& bone) {
+    const float S = static_cast<float>(size), cx = 0.5f * S, line = std::max(1.5f, 0.05f * S);
+    Paint(name, size, size, [&](float px, float py) {
+        const float dBadge = Circle(px, py, cx, cx, 0.5f * S - 1.0f);
+        if (dBadge > 1.0f) return Col{};
+        Col c = Outlined(dBadge, line, Hex(0x1c0603), Mix(badgeTop, badgeBottom, Smooth(0.1f, 0.9f, py / S)));
+        const float dHead = std::min(Circle(px, py, cx, 0.45f * S, 0.25f * S),
+                                     RoundRect(px, py, cx, 0.67f * S, 0.14f * S, 0.1f * S, 0.04f * S));
+        c = Over(c, Outlined(dHead, std::max(1.0f, 0.03f * S), Hex(0x1c0603), bone));
+        float dHoles = std::min(Circle(px, py, cx - 0.1f * S, 0.47f * S, 0.068f * S),
+                                Circle(px, py, cx + 0.1f * S, 0.47f * S, 0.068f * S));
+        const Pt nose[3] = {{cx, 0.54f * S}, {cx + 0.04f * S, 0.61f * S}, {cx - 0.04f * S, 0.61f * S}};
+        dHoles = std::min(dHoles, Polygon(nose, 3, px, py));
+        for (float tooth : {-0.05f, 0.0f, 0.05f})
+            dHoles = std::min(dHoles, Segment(px, py, cx + tooth * S, 0.66f * S, cx + tooth * S, 0.75f * S) - 0.012f * S);
+        return Over(c, Hex(0x1c0603, Cover(dHoles)));
+    });
+}
+
+// A level tile: a rounded square with a lit top, a shaded bottom and a lip underneath. White
+// so the image colour tints it (unlocked tiles), or `fixed` colours (the locked tile).
+void DrawLevelTile(const char* name, int size, bool locked) {
+    const float S = static_cast<float>(size), h = 0.5f * S, lip = 0.07f * S, radius = 0.24f * S;
+    Paint(name, size, size, [&](float px, float py) {
+        const float d = RoundRect(px, py, h, h, h - 0.5f, h - 0.5f, radius);
+        if (d > 1.0f) return Col{};
+        const float dBody = RoundRect(px, py, h, h - 0.5f * lip, h - 1.5f, h - 1.5f - 0.5f * lip, radius - 1.0f);
+        const float t = py / (S - lip);
+        const float v = t < 0.45f ? 1.0f - 0.05f * t / 0.45f : 0.84f - 0.1f * (t - 0.45f) / 0.55f;
+        Col edge = Grey(0.22f), lipCol = Grey(0.55f), body = Grey(v);
+        if (locked) {
+            edge = Hex(0x0b0e14);
+            lipCol = Hex(0x1b212c);
+            body = Mix(Hex(0x4a5568), Hex(0x2c3442), std::clamp(t, 0.0f, 1.0f));
+        }
+        Col c = Mix(edge, lipCol, Cover(d + 2.0f));
+        c = Mix(c, body, Cover(dBody + 1.0f));
+        // A soft gloss across the upper part.
+        const float gloss = Cover(RoundRect(px, py, h, 0.27f * S, h - 0.12f * S, 0.12f * S, 0.1f * S));
+        c = Mix(c, Grey(1.0f), (locked ? 0.06f : 0.16f) * gloss);
+        c.a = Cover(d);
+        return c;
+    });
+}
+
+// The glowing ring around the level to play next: a yellow band around a tile of `tile`
+// pixels centred in the sprite, with a soft glow outside it.
+void DrawTileRing(const char* name, int size, int tile) {
+    const float S = static_cast<float>(size), h = 0.5f * S, T = static_cast<float>(tile);
+    const float half = 0.5f * T + 2.0f, radius = 0.24f * T + 2.0f;
+    Paint(name, size, size, [&](float px, float py) {
+        const float d = RoundRect(px, py, h, h, half, half, radius);
+        const float band = std::abs(d + 1.5f) - 3.5f;
+        const Col ring = Hex(0xffe45c, Cover(band));
+        const float glow = d > 0.0f ? std::exp(-d / 3.5f) * 0.7f : 0.0f;
+        return Over(Hex(0xffb21a, glow), ring);
+    });
+}
+
+// A map card's body for nine-slicing (borders 32): an opaque dark-blue gradient inside a light
+// rim, with a drop shadow.
+void DrawCard(const char* name, int size) {
+    const float S = static_cast<float>(size), h = 0.5f * S;
+    Paint(name, size, size, [&](float px, float py) {
+        const float d = RoundRect(px, py, h, h - 1.0f, h - 2.5f, h - 3.5f, 0.22f * S);
+        const float shadow = RoundRect(px, py, h, h + 1.5f, h - 1.5f, h - 2.0f, 0.22f * S);
+        const float t = py / S;
+        Col c = Grey(0.0f, 0.45f * Cover(shadow));
+        const Col rim = Mix(Hex(0x9fb3d6), Hex(0x46547a), t);
+        const Col fill = Mix(Hex(0x2b3857), Hex(0x151b2b), t);
+        Col card = Mix(rim, fill, Cover(d + 3.0f));
+        card.a = 0.97f * Cover(d);
+        return Over(c, card);
+    });
+}
+
+// The selected card's outline for nine-slicing (borders 32): a thick orange-yellow band with a
+// glow, transparent inside; sized to sit 8 pixels outside the card.
+void DrawCardOutline(const char* name, int size) {
+    const float S = static_cast<float>(size), h = 0.5f * S;
+    Paint(name, size, size, [&](float px, float py) {
+        const float d = RoundRect(px, py, h, h, h - 6.0f, h - 6.0f, 0.26f * S);
+        const float band = std::abs(d + 2.5f) - 3.0f;
+        const Col ring = Mix(Hex(0xfff07a), Hex(0xff9a1a), Smooth(0.1f, 0.9f, py / S));
+        Col c = ring;
+        c.a = Cover(band);
+        const float glow = d > 0.0f ? std::exp(-d / 2.5f) * 0.65f : 0.0f;
+        return Over(Hex(0xffb21a, glow), c);
+    });
+}
+
+// ---------------------------------------------------------------- settings and common icons
+
+void DrawArrow(const char* name, int size, bool right) {
+    const float S = static_cast<float>(size);
+    const float tipX = right ? 0.66f * S : 0.34f * S, backX = right ? 0.4f * S : 0.6f * S;
+    PaintIcon(name, size, [&](float px, float py) {
+        return std::min(Segment(px, py, backX, 0.22f * S, tipX, 0.5f * S),
+                        Segment(px, py, tipX, 0.5f * S, backX, 0.78f * S)) - 0.075f * S;
+    });
+}
+
+void DrawClose(const char* name, int size) {
+    const float S = static_cast<float>(size), a = 0.27f * S, b = 0.73f * S;
+    PaintIcon(name, size, [&](float px, float py) {
+        return std::min(Segment(px, py, a, a, b, b), Segment(px, py, a, b, b, a)) - 0.07f * S;
+    });
+}
+
+// An on/off switch: a pill with a knob, green with the knob right when on, grey with the knob
+// left when off.
+void DrawSwitch(const char* name, int w, int h, bool on) {
+    const float W = static_cast<float>(w), H = static_cast<float>(h), r = 0.5f * H;
+    const Col top = on ? Hex(0x4fe070) : Hex(0x7a8496), bottom = on ? Hex(0x1f9a3b) : Hex(0x4a5263);
+    const Col edge = on ? Hex(0x0d3b18) : Hex(0x1a1f29);
+    const float knobX = on ? W - r : r;
+    Paint(name, w, h, [&](float px, float py) {
+        const float d = RoundRect(px, py, 0.5f * W, r, 0.5f * W - 1.0f, r - 1.0f, r - 1.0f);
+        Col c = Outlined(d, 2.5f, edge, Mix(top, bottom, Smooth(0.1f, 0.9f, py / H)));
+        const float dKnob = Circle(px, py, knobX, r, r - 6.0f);
+        const Col shadow = Grey(0.0f, 0.35f * Cover(Circle(px, py, knobX, r + 2.0f, r - 6.0f)));
+        const float light = Length(px - (knobX - 0.3f * r), py - 0.6f * r) / H;
+        c = Over(Over(c, shadow), Outlined(dKnob, 2.0f, Grey(0.3f), Grey(1.0f - 0.3f * Smooth(0.0f, 0.8f, light))));
+        return c;
+    });
+}
+
+void DrawIconMusic(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    const Pt beam[4] = {{0.36f * S, 0.2f * S}, {0.8f * S, 0.12f * S}, {0.8f * S, 0.24f * S}, {0.36f * S, 0.32f * S}};
+    PaintIcon(name, size, [&](float px, float py) {
+        float d = Ellipse(px, py, 0.27f * S, 0.76f * S, 0.12f * S, 0.09f * S);
+        d = std::min(d, Ellipse(px, py, 0.71f * S, 0.68f * S, 0.12f * S, 0.09f * S));
+        d = std::min(d, Segment(px, py, 0.37f * S, 0.75f * S, 0.37f * S, 0.24f * S) - 0.035f * S);
+        d = std::min(d, Segment(px, py, 0.81f * S, 0.67f * S, 0.81f * S, 0.16f * S) - 0.035f * S);
+        return std::min(d, Polygon(beam, 4, px, py));
+    });
+}
+
+void DrawIconSound(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    const Pt cone[6] = {{0.14f * S, 0.38f * S}, {0.3f * S, 0.38f * S}, {0.5f * S, 0.2f * S},
+                        {0.5f * S, 0.8f * S},   {0.3f * S, 0.62f * S}, {0.14f * S, 0.62f * S}};
+    PaintIcon(name, size, [&](float px, float py) {
+        float d = Polygon(cone, 6, px, py);
+        const float ax = px - 0.5f * S, ay = py - 0.5f * S;
+        if (ax > 0.0f && std::abs(ay) < ax * 1.2f)
+            for (float r : {0.17f, 0.3f}) d = std::min(d, std::abs(Length(ax, ay) - r * S) - 0.035f * S);
+        return d;
+    });
+}
+
+void DrawIconVibration(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    PaintIcon(name, size, [&](float px, float py) {
+        // The phone's frame (a ring, so its screen stays see-through) and its home dot.
+        float d = std::abs(RoundRect(px, py, 0.5f * S, 0.5f * S, 0.15f * S, 0.29f * S, 0.05f * S)) - 0.035f * S;
+        d = std::min(d, Circle(px, py, 0.5f * S, 0.7f * S, 0.03f * S));
+        // Buzz marks on both sides.
+        for (float side : {-1.0f, 1.0f}) {
+            const float x0 = 0.5f * S + side * 0.26f * S, x1 = 0.5f * S + side * 0.34f * S;
+            d = std::min(d, Segment(px, py, x0, 0.32f * S, x1, 0.41f * S) - 0.03f * S);
+            d = std::min(d, Segment(px, py, x1, 0.41f * S, x0, 0.5f * S) - 0.03f * S);
+            d = std::min(d, Segment(px, py, x0, 0.5f * S, x1, 0.59f * S) - 0.03f * S);
+            d = std::min(d, Segment(px, py, x1, 0.59f * S, x0, 0.68f * S) - 0.03f * S);
+        }
+        return d;
+    });
+}
+
+void DrawIconDifficulty(const char* name, int size) {
+    const float S = static_cast<float>(size);
+    const Pt bolt[6] = {{0.58f * S, 0.08f * S}, {0.22f * S, 0.56f * S}, {0.47f * S, 0.56f * S},
+                        {0.4f * S, 0.92f * S},  {0.78f * S, 0.42f * S}, {0.53f * S, 0.42f * S}};
+    PaintIcon(name, size, [&](float px, float py) { return Polygon(bolt, 6, px, py); });
+}
+
+}  // namespace
+
+const std::vector<UiSpriteInfo>& MenuWindowSpriteList() {
+    static const std::vector<UiSpriteInfo> list = {
+        {"MenuSprites/Padlock", 64, 64},        {"MenuSprites/Skull", 64, 64},
+        {"MenuSprites/SkullLocked", 64, 64},    {"MenuSprites/LevelTile", 112, 112},
+        {"MenuSprites/LevelTileLocked", 112, 112}, {"MenuSprites/TileRing", 136, 136},
+        {"MenuSprites/Card", 96, 96},           {"MenuSprites/CardOutline", 96, 96},
+        {"MenuSprites/ArrowLeft", 64, 64},      {"MenuSprites/ArrowRight", 64, 64},
+        {"MenuSprites/Close", 64, 64},          {"MenuSprites/SwitchOn", 128, 64},
+        {"MenuSprites/SwitchOff", 128, 64},     {"MenuSprites/IconMusic", 64, 64},
+        {"MenuSprites/IconSound", 64, 64},      {"MenuSprites/IconVibration", 64, 64},
+        {"MenuSprites/IconDifficulty", 64, 64},
+    };
+    return list;
+}
+
+void RegisterMenuWindowSprites() {
+    DrawPadlock("MenuSprites/Padlock", 64);
+    DrawSkull("MenuSprites/Skull", 64, Hex(0xff5040), Hex(0xb0140c), Hex(0xfbf6ea));
+    DrawSkull("MenuSprites/SkullLocked", 64, Hex(0x767e8c), Hex(0x3d434d), Hex(0xb9bdc4));
+    DrawLevelTile("MenuSprites/LevelTile", 112, false);
+    DrawLevelTile("MenuSprites/LevelTileLocked", 112, true);
+    DrawTileRing("MenuSprites/TileRing", 136, 112);
+    DrawCard("MenuSprites/Card", 96);
+    DrawCardOutline("MenuSprites/CardOutline", 96);
+    DrawArrow("MenuSprites/ArrowLeft", 64, false);
+    DrawArrow("MenuSprites/ArrowRight", 64, true);
+    DrawClose("MenuSprites/Close", 64);
+    DrawSwitch("MenuSprites/SwitchOn", 128, 64, true);
+    DrawSwitch("MenuSprites/SwitchOff", 128, 64, false);
+    DrawIconMusic("MenuSprites/IconMusic", 64);
+    DrawIconSound("MenuSprites/IconSound", 64);
+    DrawIconVibration("MenuSprites/IconVibration", 64);
+    DrawIconDifficulty("MenuSprites/IconDifficulty", 64);
+}
+
+}  // namespace game
