@@ -233,9 +233,62 @@ void DrawStage(const std::string& name, bool left) {
     Store(name, w, h, px);
 }
 
+// A wing of the duel result's title: three feathers swept out from the title, gold, outlined.
+void DrawWing(const std::string& name, bool left) {
+    const int w = 220, h = 90;
+    const float W = static_cast<float>(w), H = static_cast<float>(h);
+    // Feathers as (top, bottom, reach): each a band that slants down and out and ends in a point.
+    const float feathers[3][3] = {{0.10f, 0.38f, 0.04f}, {0.38f, 0.64f, 0.20f}, {0.64f, 0.88f, 0.38f}};
+    auto inside = [&](float x, float y, int& which, float& along) {
+        const float u = left ? x / W : 1.0f - x / W;  // 0 at the tip side, 1 at the title
+        const float v = y / H;
+        for (int i = 0; i < 3; ++i) {
+            const float top = feathers[i][0] + 0.10f * (1.0f - u), bottom = feathers[i][1] + 0.04f * (1.0f - u);
+            const float tip = feathers[i][2];
+            if (u < tip || u > 0.98f || v < top || v > bottom) continue;
+            // The point: the band narrows to its middle towards the tip.
+            const float mid = 0.5f * (top + bottom), half = 0.5f * (bottom - top) * std::min(1.0f, (u - tip) / 0.12f);
+            if (std::abs(v - mid) > half) continue;
+            which = i;
+            along = (v - top) / std::max(1e-3f, bottom - top);
+            return true;
+        }
+        return false;
+    };
+    std::vector<float> ink(static_cast<size_t>(w) * h, 0.0f), shade(ink.size(), 0.0f);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int hits = 0;
+            float t = 0.0f;
+            for (int sy = 0; sy < 4; ++sy)
+                for (int sx = 0; sx < 4; ++sx) {
+                    int which = 0;
+                    float along = 0.0f;
+                    if (inside(static_cast<float>(x) + (sx + 0.5f) / 4.0f, static_cast<float>(y) + (sy + 0.5f) / 4.0f, which, along)) {
+                        ++hits;
+                        t += along;
+                    }
+                }
+            const size_t i = static_cast<size_t>(y) * w + x;
+            ink[i] = static_cast<float>(hits) / 16.0f;
+            shade[i] = hits ? t / static_cast<float>(hits) : 0.0f;
+        }
+    const std::vector<float> outline = Dilate(ink, w, h, 2.5f);
+    std::vector<Rgba> px(ink.size());
+    for (size_t i = 0; i < px.size(); ++i) {
+        Rgba edge = kGold.outline;
+        edge.a = outline[i];
+        Rgba face = MetalAt(kGold, shade[i]);
+        face.a = ink[i];
+        px[i] = Over(edge, face);
+    }
+    Store(name, w, h, px);
+}
+
 bool Knows(const std::string& name) {
     static const char* const kNames[] = {"DuelArt/RoundWord", "DuelArt/Fight", "DuelArt/YouWin", "DuelArt/YouLose",
-                                         "DuelArt/Versus", "DuelArt/StageLeft", "DuelArt/StageRight"};
+                                         "DuelArt/Versus", "DuelArt/StageLeft", "DuelArt/StageRight",
+                                         "DuelArt/WingLeft", "DuelArt/WingRight"};
     for (const char* n : kNames)
         if (name == n) return true;
     const std::string digit = std::string(kPrefix) + "RoundDigit";
@@ -254,6 +307,8 @@ bool MakeDuelArt(const std::string& name) {
     else if (name == "DuelArt/Versus") DrawWord(name, "VS", 220, 170, kRed);
     else if (name == "DuelArt/StageLeft") DrawStage(name, true);
     else if (name == "DuelArt/StageRight") DrawStage(name, false);
+    else if (name == "DuelArt/WingLeft") DrawWing(name, true);
+    else if (name == "DuelArt/WingRight") DrawWing(name, false);
     else DrawWord(name, std::string(1, name.back()), 150, 170, kGold);
     return true;
 }

@@ -4,6 +4,7 @@
 //   "DuelArt/Fight"         "FIGHT!" in red chrome            "DuelArt/YouWin", "DuelArt/YouLose"
 //   "DuelArt/Versus"        the "VS" between the two fighters
 //   "DuelArt/StageLeft", "DuelArt/StageRight"  the matching screen's two lit halves (blue, red)
+//   "DuelArt/WingLeft", "DuelArt/WingRight"    the gold wings beside the duel result's title
 // The words are the interface font's bold glyphs, enlarged with crisp edges, filled with a
 // metal gradient, bevelled and outlined.
 #include <string>

@@ -120,7 +120,8 @@ void RoleModelStage::LateUpdate() {
     const int h = std::clamp(static_cast<int>(rect->rect().height * pixelsPerUnit), 16, 1024);
     if (!_set) BuildSet();
 
-    // Frame the whole figure: 1.8 model units tall, feet at the model's origin.
+    // Frame the whole figure with a fist raised over the head (about 2.3 model units), feet at
+    // the model's origin.
     const engine::Transform& mt = model->transform();
     const float s = std::max(1e-4f, mt.lossyScale().y);
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
