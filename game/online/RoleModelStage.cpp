@@ -35,10 +35,12 @@ void RoleModelStage::Reflect(engine::FieldList<RoleModelStage>& f) {
     using R = RoleModelStage;
     f.Add("viewAngle", &R::viewAngle).Add("fieldOfView", &R::fieldOfView);
     f.Add("backdropTop", &R::backdropTop).Add("backdropBottom", &R::backdropBottom);
-    f.Add("floorColor", &R::floorColor).Add("rimColor", &R::rimColor);
+    f.Add("floorColor", &R::floorColor).Add("rimColor", &R::rimColor).Add("pictureName", &R::pictureName);
 }
 
-void RoleModelStage::Awake() { _imageName = "ModelStage/" + std::to_string(++g_stages); }
+void RoleModelStage::Awake() {
+    _imageName = pictureName.empty() ? "ModelStage/" + std::to_string(++g_stages) : "ModelStage/" + pictureName;
+}
 
 void RoleModelStage::OnDestroy() {
     if (_set) engine::GameObject::Destroy(_set.get());

@@ -23,6 +23,10 @@ public:
     /// The stage under the model's feet.
     engine::Color floorColor{0.16f, 0.20f, 0.30f, 1.0f};
     engine::Color rimColor{0.75f, 0.88f, 1.0f, 1.0f};
+    /// The picture's name in the image library. Each screen gives its stages names of their own,
+    /// so a screen built again films into the same picture instead of a new one each time; a
+    /// stage without a name gets a fresh one.
+    std::string pictureName;
 
     static void Reflect(engine::FieldList<RoleModelStage>& f);
 
