@@ -25,6 +25,7 @@
 #include "game/menus/MenuAutopilot.h"
 #include "game/menus/MenuReady.h"
 #include "game/menus/SoundCues.h"
+#include "game/online/DuelArt.h"
 #include "game/render/PortraitStudio.h"
 #include "game/ui/UiSprites.h"
 
@@ -174,6 +175,7 @@ engine::GameHooks MakeGameHooks() {
         // training room has them throughout.
         engine::TouchControls::Instance().SetShown(false);
         AdManager::Ensure();  // once per process, before the first scene; it survives every switch
+        RegisterDuelArt();
         engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) {
             BuildArena(scene, arena);
             engine::TouchControls::Instance().SetShown(true);

@@ -10,6 +10,7 @@
 #include "game/fighters/PlayerControl.h"
 #include "game/level/GamePlayManager.h"
 #include "game/online/MiddleWaitingNewLifePlane.h"
+#include "game/online/OnLineRoundPlane.h"
 
 namespace game {
 
@@ -73,7 +74,8 @@ void Autopilot::Update() {
     if (!offered.empty()) engine::ui::EventSystem::Click(std::string_view(offered));
     PlayerControl* pc = engine::GameObject::FindObjectOfType<PlayerControl>();
     CharacterControl* hero = pc ? pc->GetComponent<CharacterControl>() : nullptr;
-    if (!hero || hero->_state == AnimStates::DEATH) {
+    // A duel's banners and round breaks hold the controls back; a player waits for "FIGHT!".
+    if (!hero || hero->_state == AnimStates::DEATH || OnLineRoundPlane::FightHeldBack()) {
         Steer(0.0f, 0.0f);
         if (_guarding) Hold("V", _guarding = false);
         return;

@@ -17,6 +17,7 @@
 #include "game/menus/MakeNoise.h"
 #include "game/menus/SoundMusicManager.h"
 #include "game/online/MiddleWaitingNewLifePlane.h"
+#include "game/online/OnLineRoundPlane.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIFader.h"
 #include "game/ui/UIGameController.h"
@@ -323,11 +324,14 @@ void GamePlane::ShowMiddleResutRoundPlane_Online(bool isWin, float delayTime) {
     }
     onlineRoundNum += 1;
     (isWin ? selfWinRoundNum : enemyWinRoundNum) += 1;
+    if (onLineRoundPlane) onLineRoundPlane->isFighting = false;  // the round is decided
     StartCoroutine(DelayTimeCallback(0.5f, [this, isWin] {
         ClearRoundSubScreens();
         PlayBattleSound(isWin ? 7 : 6);
+        if (onLineRoundPlane) onLineRoundPlane->ShowRoundTipResultAnimator(isWin);
     }));
     StartCoroutine(DelayTimeCallback(delayTime - 0.5f, [this, isWin] {
+        if (onLineRoundPlane) onLineRoundPlane->HideRoundResultTip();
         if (onlineRoundNum > 3) {
             if (directorOnlineModeGameEnd) directorOnlineModeGameEnd();
         } else if (middleWaitingNewLifePlane) {
@@ -342,8 +346,13 @@ void GamePlane::StartNewRound() {
     if (onLineRoundBlackBG) onLineRoundBlackBG->SetActive(true);
     StartCoroutine(DelayTimeCallback(0.5f, [this] {
         if (onLineRoundBlackBG) onLineRoundBlackBG->SetActive(false);
-        // The banner's own component runs the round call and hands the fight over.
-        if (onLineRoundPlane) onLineRoundPlane->SetActive(true);
+        if (!onLineRoundPlane) {
+            // No banner in this HUD: nothing would let the opponent loose, so do it now.
+            if (directorChangeEnemySearchRound) directorChangeEnemySearchRound();
+            return;
+        }
+        onLineRoundPlane->gameObject().SetActive(true);
+        onLineRoundPlane->StartRound();
     }));
 }
 

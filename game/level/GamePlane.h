@@ -24,6 +24,7 @@ class GoNextTipsPlane;
 class HitInfoMessageShow;
 class LoadingPlane;
 class MiddleWaitingNewLifePlane;
+class OnLineRoundPlane;
 class PowerUpItem;
 class UIFader;
 
@@ -57,8 +58,7 @@ public:
     engine::Ref<EnemyItemUIInfo> enemyItemUIInfo_Online;
     engine::Ref<engine::GameObject> touchScreenPlane;
     engine::Ref<GoNextTipsPlane> goNextMapTips;
-    /// The duel's round banner (its component comes with the duel screens).
-    engine::Ref<engine::GameObject> onLineRoundPlane;
+    engine::Ref<OnLineRoundPlane> onLineRoundPlane;
     engine::Ref<MiddleWaitingNewLifePlane> middleWaitingNewLifePlane;
     engine::Ref<LoadingPlane> loadingPlane;
     engine::Ref<engine::GameObject> _currentEnemyObject;

@@ -147,6 +147,10 @@ private:
     void ShowEnemy(EnemyControl& enemy);
     void EndOfPlay();
     void BetweenRoundsWithoutHud(bool online);
+    /// The "round" trace event of the round that just ended.
+    void TraceRoundEnd(bool heroWon) const;
+    /// The running duel round has been decided (set at a death, cleared when the next starts).
+    bool _roundOver = false;
     void FinishBattle(bool won);
 };
 

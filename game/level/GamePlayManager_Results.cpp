@@ -25,10 +25,15 @@ using engine::GameObject;
 
 void GamePlayManager::PlayerDie() {
     if (isOnlineMode) {
+        // A round ends once: a hero felled by a falling crate after the opponent went down
+        // must not count a second round.
+        if (_roundOver) return;
+        _roundOver = true;
         if (_camFollow) _camFollow->Reset();
         if (_camSlowMotionDelay) _camSlowMotionDelay->StartSlowMotionDelay(1.5f);
         RemoveOnLineModeDeadEnemeyObj(currentEnemyInfo_OnlineMode ? &currentEnemyInfo_OnlineMode->gameObject() : nullptr);
         ++roundsLost;
+        TraceRoundEnd(false);
         if (BattleHud::instance)
             BattleHud::instance->ShowMiddleResutRoundPlane_Online(false, 2.0f);
         else
@@ -132,6 +137,7 @@ void GamePlayManager::RevivePlayer(bool isOnline) {
 // ---------------------------------------------------------------- online duel
 
 void GamePlayManager::NewRound_OnlineModeStart() {
+    _roundOver = false;
     ShowOnlineModeEnemyInfo();
     if (BattleHud::instance)
         BattleHud::instance->StartNewRound();
@@ -162,6 +168,12 @@ void GamePlayManager::RemoveOnLineModeDeadEnemeyObj(GameObject* opponent) {
     auto& l = onlineModeEnemyList;
     l.erase(std::remove_if(l.begin(), l.end(), [opponent](const auto& r) { return !r || &r->gameObject() == opponent; }),
             l.end());
+}
+
+void GamePlayManager::TraceRoundEnd(bool heroWon) const {
+    engine::Trace::Emit("round", engine::Json{{"n", roundsWon + roundsLost},
+                                              {"winner", heroWon ? "hero" : "opponent"},
+                                              {"score", engine::Json::array({roundsWon, roundsLost})}});
 }
 
 void GamePlayManager::ChangeEnemySearchRound_OnlineMode() {

@@ -73,10 +73,13 @@ void GamePlayManager::DropOranges(EnemyControl& enemy) {
 void GamePlayManager::EnemyDie(EnemyControl* enemy) {
     if (!enemy) return;
     if (isOnlineMode) {
+        if (_roundOver) return;  // the hero fell first: this round is decided
+        _roundOver = true;
         if (_camFollow) _camFollow->Reset();
         if (_camSlowMotionDelay) _camSlowMotionDelay->StartSlowMotionDelay(1.5f);
         RemoveOnLineModeDeadEnemeyObj(&enemy->gameObject());
         ++roundsWon;
+        TraceRoundEnd(true);
         if (BattleHud::instance)
             BattleHud::instance->ShowMiddleResutRoundPlane_Online(true, 2.0f);
         else

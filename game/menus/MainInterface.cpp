@@ -1,5 +1,6 @@
 // The main interface: showing the hero and the weapon, the page glide, the buttons.
 #include "game/menus/MainInterface.h"
+#include "game/online/MatchingPlane.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,6 +56,7 @@ void SetChildText(engine::GameObject* plate, const std::string& text) {
 void MainInterface::Reflect(engine::FieldList<MainInterface>& f) {
     using M = MainInterface;
     f.Add("goNextBtn", &M::goNextBtn).Add("goPreviousBtn", &M::goPreviousBtn).Add("playBtn", &M::playBtn);
+    f.Add("matchingPlane", &M::matchingPlane);
     f.Add("onlinePlayBtn", &M::onlinePlayBtn).Add("settingBtn", &M::settingBtn).Add("weaponBtn", &M::weaponBtn);
     f.Add("roleBtn", &M::roleBtn).Add("backRoleBtn", &M::backRoleBtn);
     f.Add("unlockRoleBtn", &M::unlockRoleBtn).Add("unlockRoleCostTxt", &M::unlockRoleCostTxt);
@@ -360,6 +362,11 @@ void MainInterface::OnClickOnlinePlayBtn() {
 }
 
 void MainInterface::StartMatching() {
+    if (matchingPlane && !isMatching) {
+        matchingPlane->gameObject().SetActive(true);
+        matchingPlane->InitMatching();
+        return;
+    }
     MainUIManager* manager = MainUIManager::instance.get();
     if (!manager || isMatching) return;
     // Any playable hero may be the opponent (the list ends with the coming-soon entry).

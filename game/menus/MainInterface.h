@@ -18,6 +18,8 @@
 #include "game/menus/WeaponSkillUpgradeItem.h"
 #include "game/ui/UIBaseWindow.h"
 
+namespace game { class MatchingPlane; }
+
 namespace game {
 
 class MainInterface : public UIBaseWindow {
@@ -68,6 +70,8 @@ public:
     engine::Ref<WeaponItemInMainUI> currentWeaponControl;
     MapItemData* currentMapItemData = nullptr;  ///< a record of the manager's list, which never resizes
     bool isMatching = false;
+    /// The online opponent matching screen (a hidden panel of this window).
+    engine::Ref<MatchingPlane> matchingPlane;
     bool isOnlineModeUnlocked = false;
     /// 0 hero page, 1 weapon page.
     int shownPlane = 0;

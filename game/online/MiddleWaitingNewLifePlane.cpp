@@ -34,8 +34,15 @@ std::string MiddleWaitingNewLifePlane::OfferedButtonPath() {
     return b.activeInHierarchy() ? b.Path() : "";
 }
 
+void MiddleWaitingNewLifePlane::TouchControls(bool show) {
+    if (touchScreenControls)
+        touchScreenControls->SetActive(show);
+    else if (GamePlane::instance)
+        GamePlane::instance->TouchScreenPlaneStatus(show);
+}
+
 void MiddleWaitingNewLifePlane::Start() {
-    if (touchScreenControls) touchScreenControls->SetActive(false);
+    TouchControls(false);
     EventTriggerListener::OnClickAddListener(bottomContinueBtn.get(), [this] { OnClickBottomContinueBtn(); }, true);
 }
 
@@ -55,11 +62,12 @@ void MiddleWaitingNewLifePlane::SetOnlineMessage(int seconds) {
 }
 
 void MiddleWaitingNewLifePlane::Init(bool isonLine, bool isWin) {
-    if (touchScreenControls) touchScreenControls->SetActive(false);
+    TouchControls(false);
     isOnlineMode = isonLine;
     isWinGame = isWin;
     totalWaitTime = static_cast<int>(roundNumSprites.size());
     gamePlayManage = engine::GameObject::FindObjectOfType<GamePlayManager>();
+    if (!gamePlayManage && GamePlane::instance) gamePlayManage = GamePlane::instance->_gamePlayManager;
     if (selfRoleModelParent_HadBanner) selfRoleModelParent_HadBanner->SetActive(true);
     if (bottomNumObj) bottomNumObj->SetActive(true);
     if (bottomContinueBtn) bottomContinueBtn->gameObject().SetActive(false);
@@ -111,7 +119,7 @@ engine::Routine MiddleWaitingNewLifePlane::TimeNumSprite() {
             hud->UpdateRoundNumTxt(true);
             if (hud->directorRevivePlayer) hud->directorRevivePlayer(true);
         }
-        if (touchScreenControls) touchScreenControls->SetActive(true);
+        TouchControls(true);
         co_return;
     }
     if (bottomTipsTxt) bottomTipsTxt->SetText(kContinueMessage);

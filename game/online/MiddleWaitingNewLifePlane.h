@@ -20,6 +20,7 @@ class MiddleWaitingNewLifePlane : public engine::Component {
 public:
     bool isOnlineMode = false;
     bool isWinGame = true;
+    /// The touch-control overlay; when not set, the HUD's own (GamePlane.touchScreenPlane).
     engine::Ref<engine::GameObject> touchScreenControls;
     engine::Ref<engine::GameObject> selfRoleModelParent_HadBanner;
     engine::Ref<engine::GameObject> bottomNumObj;
@@ -51,6 +52,8 @@ public:
 
 private:
     void SetOnlineMessage(int seconds);
+    /// Shows or hides the touch controls: the screen's own reference, else the HUD's overlay.
+    void TouchControls(bool show);
 };
 
 }  // namespace game

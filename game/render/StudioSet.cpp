@@ -54,46 +54,36 @@ GameObject* MakeChild(GameObject& root, const char* name) {
     return go;
 }
 
-// The renderer lights a view with the first enabled Light and RenderSettings of the loaded
-// scenes. The set lives in the persistent scene, which comes first, so it normally wins; anything
-// enabled ahead of it is switched off for the picture and back on afterwards.
-class LightingFirst {
-public:
-    explicit LightingFirst(GameObject& setRoot) {
-        bool lightSeen = false, settingsSeen = false;
-        for (engine::Scene* scene : engine::SceneManager::LoadedScenes()) {
-            for (const auto& obj : scene->objects()) {
-                if (lightSeen && settingsSeen) return;
-                const bool ours = obj->transform().IsChildOf(&setRoot.transform()) || obj.get() == &setRoot;
-                if (obj->IsDestroyed() || !obj->activeInHierarchy()) continue;
-                for (const auto& comp : obj->components()) {
-                    if (comp->IsDestroyed() || !comp->enabled()) continue;
-                    const bool light = &comp->GetType() == &engine::Light::StaticType();
-                    const bool settings = &comp->GetType() == &engine::RenderSettings::StaticType();
-                    if (!light && !settings) continue;
-                    bool& seen = light ? lightSeen : settingsSeen;
-                    if (seen) continue;
-                    if (ours) {
-                        seen = true;
-                    } else {
-                        comp->SetEnabled(false);
-                        _switchedOff.push_back(comp.get());
-                    }
+}  // namespace
+
+LightingFirst::LightingFirst(GameObject& setRoot) {
+    bool lightSeen = false, settingsSeen = false;
+    for (engine::Scene* scene : engine::SceneManager::LoadedScenes()) {
+        for (const auto& obj : scene->objects()) {
+            if (lightSeen && settingsSeen) return;
+            const bool ours = obj->transform().IsChildOf(&setRoot.transform()) || obj.get() == &setRoot;
+            if (obj->IsDestroyed() || !obj->activeInHierarchy()) continue;
+            for (const auto& comp : obj->components()) {
+                if (comp->IsDestroyed() || !comp->enabled()) continue;
+                const bool light = &comp->GetType() == &engine::Light::StaticType();
+                const bool settings = &comp->GetType() == &engine::RenderSettings::StaticType();
+                if (!light && !settings) continue;
+                bool& seen = light ? lightSeen : settingsSeen;
+                if (seen) continue;
+                if (ours) {
+                    seen = true;
+                } else {
+                    comp->SetEnabled(false);
+                    _switchedOff.push_back(comp.get());
                 }
             }
         }
     }
-    ~LightingFirst() {
-        for (engine::Component* c : _switchedOff) c->SetEnabled(true);
-    }
-    LightingFirst(const LightingFirst&) = delete;
-    LightingFirst& operator=(const LightingFirst&) = delete;
+}
 
-private:
-    std::vector<engine::Component*> _switchedOff;
-};
-
-}  // namespace
+LightingFirst::~LightingFirst() {
+    for (engine::Component* c : _switchedOff) c->SetEnabled(true);
+}
 
 StudioSet::StudioSet() {
     _root = GameObject::Create("PortraitStudio", &engine::SceneManager::PersistentScene());

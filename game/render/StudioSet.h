@@ -4,6 +4,7 @@
 // picture is taken. Only the studio's pictures use it.
 #include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/core/Color.h"
 #include "engine/scene/Prefab.h"
@@ -11,6 +12,7 @@
 namespace engine {
 struct AnimationClip;
 class Camera;
+class Component;
 class GameObject;
 class Light;
 class RenderSettings;
@@ -48,6 +50,20 @@ public:
 
 private:
     engine::GameObject* _root = nullptr;
+};
+
+/// While it lives, the Light and RenderSettings below `setRoot` light the views: the renderer
+/// takes the first enabled ones of the loaded scenes, so any enabled ahead of them are switched
+/// off, and back on when this goes.
+class LightingFirst {
+public:
+    explicit LightingFirst(engine::GameObject& setRoot);
+    ~LightingFirst();
+    LightingFirst(const LightingFirst&) = delete;
+    LightingFirst& operator=(const LightingFirst&) = delete;
+
+private:
+    std::vector<engine::Component*> _switchedOff;
 };
 
 /// Sets every bone named by `clip` below `model` to the clip's pose at `seconds` (offsets from

@@ -502,6 +502,24 @@ def build_props_and_pickups():
                   [ev(0.7, "ShowDustEffectLand")], kind="powerup"))
 
 
+# ---------------------------------------------------------------- display poses
+
+def build_display():
+    """The display models' round-end poses (matching screen, between-rounds screen): a fist in
+    the air for a won round, down on one knee for a lost one. Both loop so the model keeps
+    moving while the countdown runs."""
+    win = pose(STAND, root=(0, 0.01, 0), Hips=(0, 8, 0), Spine=(-6, 6, 0), Chest=(-4, 6, 0), Neck=(-6, -6, 0),
+               Head=(-14, -10, 0), UpperLegL=(-6, 0, 8), LowerLegL=(6, 0, 0), UpperLegR=(4, 0, -8), LowerLegR=(4, 0, 0),
+               UpperArmR=(-168, 0, -12), LowerArmR=(-24, 0, 0), UpperArmL=(6, 0, 34), LowerArmL=(-104, 0, 0))
+    pump = add(win, root=(0, 0.035, 0), Spine=(-3, 0, 0), Head=(-6, 0, 0), UpperArmR=(-6, 0, 2), LowerArmR=(20, 0, 0),
+               UpperArmL=(0, 0, 4))
+    register(Clip("Display_Victory", [(0, win), (0.32, pump), (0.8, win)], loop=True, smooth=True, kind="loop"))
+    lose = pose(KNEEL, Spine=(30, -6, 0), Chest=(12, 0, 0), Neck=(12, 0, 0), Head=(26, -8, 0),
+                UpperArmL=(-44, 0, 6), LowerArmL=(-36, 0, 0), UpperArmR=(12, 0, -10), LowerArmR=(-14, 0, 0))
+    gasp = add(lose, root=(0, 0.02, 0), Spine=(-6, 0, 0), Chest=(-4, 0, 0), Head=(-8, 0, 0), UpperArmR=(-4, 0, 0))
+    register(Clip("Display_Defeated", [(0, lose), (0.7, gasp), (1.6, lose)], loop=True, smooth=True, kind="loop"))
+
+
 def build_all():
     LIB.clear()
     build_locomotion()
@@ -511,4 +529,5 @@ def build_all():
     build_knockdown_and_death()
     build_grabs()
     build_props_and_pickups()
+    build_display()
     return LIB

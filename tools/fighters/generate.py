@@ -32,6 +32,8 @@ def outputs():
     for name, clip in clips.build_all().items():
         files[clip.path] = formats.clip_json(clip)
     files[machine.PATH] = machine.controller()
+    files[machine.DISPLAY_PATH] = machine.display_controller(False)
+    files[machine.DISPLAY_PATH + "_F"] = machine.display_controller(True)
     files["Animations/Fighter/Rig_Male"] = rig.rig_json("male", assets.PALETTES["male"])
     files["Animations/Fighter/Rig_Female"] = rig.rig_json("female", assets.PALETTES["female"])
     files.update(assets.data_sets())

@@ -211,3 +211,14 @@ def controller():
             p["default"] = default
         params.append(p)
     return {"parameters": params, "layers": [base_layer(), carry_layer(["Spine"])]}
+
+
+DISPLAY_PATH = "Animations/Fighter/DisplayController"
+
+
+def display_controller(female):
+    """The display models' machine: an idle that loops and the two round-end poses, each played
+    by name; no parameters, no hooks."""
+    idle = "Idle_F" if female else "Idle"
+    return {"parameters": [], "layers": [{"name": "Base", "states": [
+        state("LoopIdle", idle), state("RoundWinAnimator", "Display_Victory"), state("RoundLoseAnimator", "Display_Defeated")]}]}

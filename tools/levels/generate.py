@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the game's level content under resources/: the six streets, the map records, a level
-design for every level of every map, the heroes and the hero list, the enemy roster and the duel
-opponents.
+design for every level of every map, the heroes and the hero list, the enemy roster, the duel
+opponents and the heroes' display models.
 
     tools/levels/generate.py            write the files
     tools/levels/generate.py --check    exit 1 (listing the files) when the committed output
@@ -25,7 +25,7 @@ import streets  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(HERE, "..", "..", "resources"))
 # Folders this generator owns completely: files in them that it no longer makes are stale.
-OWNED_DIRS = ["Streets", "Maps", "MapLevels", "Heroes", "Enemies", "OnlineEnemy"]
+OWNED_DIRS = ["Streets", "Maps", "MapLevels", "Heroes", "Enemies", "OnlineEnemy", "UIMatchingHero"]
 
 
 def outputs():
@@ -36,6 +36,7 @@ def outputs():
     files.update(people.heroes())
     files.update(people.enemies())
     files.update(people.duel_opponents())
+    files.update(people.display_models())
     return {path + ".json": formats.dump(data) for path, data in files.items()}
 
 

@@ -291,3 +291,20 @@ def duel_opponents():
         out["OnlineEnemy/" + tname] = build(tname, sex, pal, look, ctrl, "enemy", speed=speed,
                                             head="Portrait/Hero%d" % hid)
     return out
+
+
+# ---------------------------------------------------------------- display models
+
+def display_models():
+    """The heroes as the matching screen and the between-rounds screen show them: the same model
+    and look as the hero's template, driven by the display machine (an idle and the two
+    round-end poses), and nothing else (no body, no brain)."""
+    import machine
+    out = {}
+    for hid, (tname, sex, pal, look, speed, _) in enumerate(HEROES):
+        f = build(tname, sex, pal, look, {"type": "PlayerControl"}, "player")
+        model = copy.deepcopy(f["children"][0])
+        controller = machine.DISPLAY_PATH + ("_F" if sex == "female" else "")
+        model["components"] = [{"type": "Animator", "controller": controller}]
+        out["UIMatchingHero/" + tname] = node(tname, [], [model])
+    return out

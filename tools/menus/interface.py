@@ -228,8 +228,11 @@ def main_interface():
         "roleArchetypeTxt": r + "NamePlate/Archetype", "heroArchetypes": ARCHETYPES,
         "weaponOwnedObj": w + "Owned", "weaponIndexTxt": w + "NamePlate/Index", "mapNameTxt": r + "PlayBtn/Map",
         "roleTabImg": "RoleTab", "weaponTabImg": "WeaponTab",
+        "matchingPlane": "MatchingPlane",
     }
-    return node("MainInterface", [{"type": "UiSpriteArt"}, stretch(), comp], top_bar() + [hero_page(), weapon_page()])
+    # The matching screen is a hidden panel of this window, drawn over both pages when shown.
+    return node("MainInterface", [{"type": "UiSpriteArt"}, stretch(), comp],
+                top_bar() + [hero_page(), weapon_page(), {"prefab": "UIInterface/MatchingPlane"}])
 
 
 def widgets():

@@ -27,9 +27,10 @@ TEST_F(HudTest, EveryBattleWindowAndThePanelTemplateLoad) {
     EXPECT_EQ(Stack().windowStack.size(), 3u);
     // Every object reference of the HUD and the windows points at something, except the
     // sub-screens other parts of the game supply.
-    const std::set<std::string> supplied{"touchScreenPlane", "onLineRoundPlane", "loadingPlane", "touchScreenControls"};
+    const std::set<std::string> supplied{"touchScreenPlane", "loadingPlane", "touchScreenControls", "touchScreenControll"};
     const std::set<std::string> ours{"GamePlane", "Settlement", "GamePause", "RatePlane", "GoNextTipsPlane",
-                                     "MiddleWaitingNewLifePlane", "PowerUpItem", "EnemyItemUIInfo", "UIFader"};
+                                     "MiddleWaitingNewLifePlane", "PowerUpItem", "EnemyItemUIInfo", "UIFader",
+                                     "OnLineRoundPlane"};
     int checked = 0;
     for (auto* c : GameObject::FindObjectsOfType<engine::Component>(true)) {
         if (!ours.count(c->GetType().name)) continue;

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "game/menus/CameraMove.h"
 #include "game/menus/MainInterfaceHeroHeadItem.h"
+#include "game/online/MatchingPlane.h"
 #include "game/ui/UIMainController.h"
 
 namespace menu_scene_test {
@@ -64,8 +65,12 @@ TEST_F(MenuSceneTest, TheOnlineButtonStaysLockedUntilTheSixthStarIsCountedAtTheN
     manager->MapLevelData();
     EXPECT_TRUE(ui->isOnlineModeUnlocked);
     EXPECT_FALSE(Shown(ui->onlineModeLockedTipsObj.get()));
-    // Unlocked, the button starts the duel against a drawn hero.
+    // Unlocked, the button opens the matching screen, which starts the duel against a drawn hero.
     ui->OnClickOnlinePlayBtn();
+    ASSERT_TRUE(ui->matchingPlane);
+    EXPECT_TRUE(ui->matchingPlane->gameObject().activeInHierarchy());
+    EXPECT_FALSE(GlobalVariables::isOnlineMode) << "the search comes first";
+    for (int frame = 0; frame < 8 * 60 && !GlobalVariables::isOnlineMode; ++frame) Frames(1);
     EXPECT_TRUE(ui->isMatching);
     EXPECT_TRUE(GlobalVariables::isOnlineMode);
     EXPECT_TRUE(engine::Resources::Exists("OnlineEnemy/" + GlobalVariables::matchingEnmeyInfo_Name));
