@@ -293,22 +293,43 @@ TEST_F(StrikeTest, HeroPunchOnALyingEnemyBecomesAGroundPunch) {
     EXPECT_EQ(hero->_currentAttackObject->_attackType, AttackType::GroundAttack);
 }
 
-struct ImmuneCase {
+struct ReactCase {
     AnimStates state;
+    AttackType type;
+    bool reacts;
 };
-class ImmuneStateTest : public StrikeTest, public ::testing::WithParamInterface<AnimStates> {};
+class CanReactTest : public StrikeTest, public ::testing::WithParamInterface<ReactCase> {};
 
-TEST_P(ImmuneStateTest, StrikesAndThrowsDoNotAffectIt) {
+TEST_P(CanReactTest, StrikesAndThrowsAffectAFighterOnlyInTheStatesThatAllowIt) {
+    const ReactCase& k = GetParam();
     Duel(1.0f, 50.0f);
-    enemy->SetState(GetParam());
-    for (AttackType t : {AttackType::FaceAttack, AttackType::GroundAttack, AttackType::JumpAttack})
-        EXPECT_FALSE(enemy->CanReact(Blow(t))) << engine::EnumToString(GetParam());
+    enemy->SetState(k.state);
+    EXPECT_EQ(enemy->CanReact(Blow(k.type)), k.reacts)
+        << engine::EnumToString(k.state) << " / " << engine::EnumToString(k.type);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, ImmuneStateTest,
-                         ::testing::Values(AnimStates::KNOCKINGDOWN, AnimStates::PICK, AnimStates::GRAB,
-                                           AnimStates::GRABBED, AnimStates::DEATH, AnimStates::LIFT),
-                         [](const auto& info) { return std::string(engine::EnumToString(info.param)); });
+INSTANTIATE_TEST_SUITE_P(
+    States, CanReactTest,
+    ::testing::Values(ReactCase{AnimStates::KNOCKINGDOWN, AttackType::FaceAttack, false},
+                      ReactCase{AnimStates::KNOCKINGDOWN, AttackType::GroundAttack, false},
+                      ReactCase{AnimStates::PICK, AttackType::FaceAttack, false},
+                      ReactCase{AnimStates::GRAB, AttackType::JumpAttack, false},
+                      ReactCase{AnimStates::GRABBED, AttackType::GroundAttack, false},
+                      ReactCase{AnimStates::DEATH, AttackType::GroundAttack, false},
+                      ReactCase{AnimStates::LIFT, AttackType::FaceAttack, false},
+                      ReactCase{AnimStates::KNOCKDOWN, AttackType::FaceAttack, false},
+                      ReactCase{AnimStates::KNOCKDOWN, AttackType::JumpAttack, false},
+                      // A lying fighter takes ground blows; standing, reeling or guarding ones take any.
+                      ReactCase{AnimStates::KNOCKDOWN, AttackType::GroundAttack, true},
+                      ReactCase{AnimStates::IDLE, AttackType::FaceAttack, true},
+                      ReactCase{AnimStates::HIT, AttackType::LegAttack, true},
+                      ReactCase{AnimStates::ATTACK, AttackType::BoddyAttack, true},
+                      ReactCase{AnimStates::JUMP, AttackType::JumpAttack, true},
+                      ReactCase{AnimStates::STANDINGUP, AttackType::FaceAttack, true},
+                      ReactCase{AnimStates::DEFENCE, AttackType::GroundAttack, true}),
+    [](const auto& info) {
+        return std::string(engine::EnumToString(info.param.state)) + "_" + engine::EnumToString(info.param.type);
+    });
 
 TEST_F(StrikeTest, InvulnerableHeroIgnoresBlows) {
     Duel(1.0f, 50.0f);
