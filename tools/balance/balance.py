@@ -4,6 +4,8 @@ battle time, stars and revivals per level and difficulty into docs/balance.md.
 
     tools/balance/balance.py [--build DIR] [--seeds N] [--jobs N] [--levels all|sample] [--out FILE]
 
+--levels all (the default) plays every level of every map; sample plays five levels of each long map.
+
 Each battle is one headless run of the game:
     rumble --headless --scene Level --map M --level L --hero H --difficulty D --autoplay --seed S
 """
@@ -63,8 +65,10 @@ def main():
     ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="build folder holding bin/rumble")
     ap.add_argument("--seeds", type=int, default=3)
     ap.add_argument("--hero", type=int, default=0)
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
-    ap.add_argument("--levels", choices=["all", "sample"], default="sample")
+    # Six battles at a time by default: enough to finish all 107 levels in minutes without
+    # taking the whole machine.
+    ap.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
+    ap.add_argument("--levels", choices=["all", "sample"], default="all")
     ap.add_argument("--out", default=os.path.join(ROOT, "docs", "balance.md"))
     args = ap.parse_args()
     binary = os.path.join(args.build, "bin", "rumble")
