@@ -180,8 +180,15 @@ void CharacterControl::GrabbingAttack() {
         LogFaultOnce("fighter '" + name() + "': grab " + _currentGrab->resourcePath + " has no step " +
                      std::to_string(_currentGrab->_comboInd) + " (it has " + std::to_string(steps.size()) +
                      "); the hold is released");
-        _waitingGrabReaction = false;
+        // Both play their escape clips back to idle; without them they are sent there at once.
+        CharacterControl& held = *_enemyCharacterControl;
+        const bool mine = static_cast<bool>(_currentGrab->_escape.Attack);
+        const bool theirs = static_cast<bool>(_currentGrab->_escape.Reaction);
+        if (mine) ReleaseMe();
+        if (theirs) ReleaseEnemy();
         SetRelease();
+        if (!mine) ToIDLE();
+        if (!theirs) held.ToIDLE();
         return;
     }
     const GrabAnimations& step = steps[static_cast<size_t>(_currentGrab->_comboInd)];

@@ -201,5 +201,45 @@ TEST_F(GrabTest, GrabberHeldByAThirdFighterReleasesItsOwnCatch) {
     EXPECT_NE(enemy->_state, AnimStates::GRABBED);
 }
 
+// Faults of a template meet the fight at run time too (a template changed after loading, or one
+// made in code): the grab gives up before it touches the target, a step past the end lets go,
+// and each fault is logged once, not on every grab.
+TEST_F(GrabTest, AnEmptyGrabPoolLeavesALyingTargetAloneAndSaysSoOnce) {
+    Duel();
+    enemy->KnockDown();
+    ASSERT_EQ(enemy->_state, AnimStates::KNOCKDOWN);
+    ASSERT_TRUE(enemy->IsInvoking("StandUp"));
+    hero->_groundGrabs.clear();
+    for (int i = 0; i < 2; ++i) {
+        hero->_attackLock = false;
+        hero->SetState(AnimStates::IDLE);
+        hero->Grabbing(enemy);
+        EXPECT_FALSE(hero->_grabbed);
+        EXPECT_EQ(enemy->_state, AnimStates::KNOCKDOWN);
+        EXPECT_TRUE(enemy->IsInvoking("StandUp")) << "the target would stay down for ever";
+        EXPECT_FALSE(enemy->_iamGrabbed);
+        EXPECT_TRUE(hero->_attackLock) << "the player sees a missed grab";
+    }
+    EXPECT_EQ(logs.Count("_groundGrabs is empty"), 1) << LogText();
+}
+
+TEST_F(GrabTest, AGrabWithoutTheStepToPlayLetsGoAndSaysSoOnce) {
+    Duel();
+    auto broken = std::make_shared<GrabSet>(*hero->_standingGrabs[0]);
+    broken->_grabbCombos.clear();
+    broken->resourcePath = "Fighters/Sets/Broken";
+    hero->_standingGrabs = {engine::Asset<GrabSet>{"Fighters/Sets/Broken", broken}};
+    for (int i = 0; i < 2; ++i) {
+        hero->GrabCombo();
+        EXPECT_FALSE(hero->_grabbed) << "the hold would hang with no step to play";
+        EXPECT_FALSE(hero->_waitingGrabReaction);
+        EXPECT_EQ(enemy->_state, AnimStates::HIT);
+        ASSERT_TRUE(RunUntil([&] { return hero->_state == AnimStates::IDLE && enemy->_state == AnimStates::IDLE; }, 240));
+        Face(hero, 1);
+        Face(enemy, -1);
+    }
+    EXPECT_EQ(logs.Count("has no step 0"), 1) << LogText();
+}
+
 }  // namespace
 }  // namespace fighters_test
