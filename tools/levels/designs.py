@@ -119,12 +119,12 @@ def closing_bosses(mid, level, act, place, p):
         return [[little[0]], [little[1]], [little[0]], [little[1], little[0]], [roster["boss"]]][level - 1]
     if place == 2:
         out = [roster["boss"]]
-        if act >= 2:
+        if act >= 3:
             out.append(little[act % len(little)])
         return out
     chief = little[(act + place) % len(little)]
     out = [chief]
-    if place == 1 and act >= 3:
+    if place == 1 and act >= 4:
         out.append(little[(act + place + 1) % len(little)])
     return out
 
@@ -145,13 +145,13 @@ def normal_level(mid, level, rng, shape):
     if mid == 0:
         waves_n = [1, 2, 2, 3, 3][level - 1]
     else:
-        waves_n = max(2, min(5, 2 + int(p * 2.6 + mid * 0.2) + rng.choice([-1, 0, 0, 1])))
+        waves_n = max(2, min(4, 2 + int(p * 2.4 + mid * 0.2) + rng.choice([-1, 0, 0, 1])))
     up, down = shape["band"]
     kinds = street_kinds(mid, p)
     mixes = rng.sample(MIXES, len(MIXES))
     waves = []
     prev_end = shape["start"]
-    mid_boss_wave = waves_n // 2 - 1 if waves_n >= 4 and p > 0.4 else -1
+    mid_boss_wave = waves_n // 2 - 1 if waves_n >= 4 and p > 0.5 else -1
     for w in range(waves_n):
         length = rng.choice([9.0, 10.5, 12.0, 13.5, 15.0, 17.0])
         end = rnd(prev_end + length)
@@ -165,7 +165,7 @@ def normal_level(mid, level, rng, shape):
             z = rnd(max(6.0 + s, prev_end + 5 + (length + 2) * (s + 1) / (still_n + 1)))
             x = rnd(rng.uniform(up + 0.4, down - 0.4))
             still.append({"_enemy": enemy(kind), "_position": [x, 0, z]})
-        count = max(1, min(7, 1 + int(hardness * 2.6) + w // 2 + rng.choice([0, 1])))
+        count = max(1, min(6, 1 + int(hardness * 2.2) + w // 2 + rng.choice([0, 1])))
         reinforcements = [enemy(k) for k in draw_wave(rng, mid, kinds, mixes[(w + 1) % len(mixes)], count)]
         bosses = []
         if last:

@@ -87,9 +87,10 @@ def rain(v, color="#b8c8e0"):
     rng = random.Random(9000 + v.layout)
     kids = []
     for i in range(v.rain):
-        kids.append(box("Drop%d" % i, (0.015, rng.uniform(0.5, 0.9), 0.015), color,
-                        (round(rng.uniform(-6.0, 6.5), 2), round(rng.uniform(0.6, 7.5), 2),
-                         round(rng.uniform(START, END), 2)), rot=(0, 0, 12), emission=glow(color, 0.35)))
+        # Long streaks between the fighters and the camera: few of them still read as a downpour.
+        kids.append(box("Drop%d" % i, (0.03, rng.uniform(1.4, 2.4), 0.03), color,
+                        (round(rng.uniform(-3.0, 7.0), 2), round(rng.uniform(1.0, 6.5), 2),
+                         round(rng.uniform(-10.0, 90.0), 2)), rot=(0, 0, 12), emission=glow(color, 0.6)))
     # Wet ground: a darker sheen over the walking floor.
     kids.append(box("Wet", (FLOOR_HALF * 2, 0.01, LENGTH), "#1a2230", (0, 0.008, MID), emission=glow("#3a4a6a", 0.12)))
     return node("Rain", [], kids)

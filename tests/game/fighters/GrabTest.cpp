@@ -162,6 +162,22 @@ TEST_F(GrabTest, GrabbingNothingIsAMissForThePlayerAndNothingForAnEnemy) {
     enemy->GrabCombo();
     EXPECT_FALSE(enemy->_attackLock);
     EXPECT_EQ(enemy->_state, AnimStates::IDLE);
+    // The miss holds the hero for its clip: locked, in ATTACK, not walking, and a punch is refused.
+    const float z = hero->RootPosition().z;
+    for (int f = 0; f < 20; ++f) {
+        Frames(1);
+        ASSERT_TRUE(hero->_attackLock) << f + 1 << " frames into the missed grab";
+        ASSERT_EQ(hero->_state, AnimStates::ATTACK) << f + 1 << " frames into the missed grab";
+        hero->Movement(glm::vec3(0.0f, 0.0f, 1.0f));
+        hero->PunchCombo();
+        ASSERT_EQ(hero->_animatorOverrideController->GetClip("Attack"), hero->_grabEmpty._animation.ptr)
+            << "a punch cut the missed grab short " << f + 1 << " frames in";
+    }
+    EXPECT_NEAR(hero->RootPosition().z, z, 1e-3f) << "the hero walked during the missed grab";
+    // Once the clip lets go, the hero punches again.
+    ASSERT_TRUE(RunUntil([&] { return !hero->_attackLock; }, 60));
+    hero->PunchCombo();
+    EXPECT_NE(hero->_animatorOverrideController->GetClip("Attack"), hero->_grabEmpty._animation.ptr);
 }
 
 TEST_F(GrabTest, ThirdGrabInARowLetsTheEnemyAnswer) {

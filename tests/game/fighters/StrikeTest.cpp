@@ -239,6 +239,34 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"weapon_breaks_the_players_guard_without_damage", true, AttackType::FaceAttack, true, true, true, false, 0.0f, AnimStates::HIT, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The guarding hero's dodge: the guard drops and the state is HIT at once, no damage; the dodge
+// clip then holds the lock until it lets go, whatever the state machine makes of the state.
+TEST_F(StrikeTest, ADefendedDodgeDropsTheGuardAndHoldsTheLockThroughItsClip) {
+    Duel(1.0f, 50.0f);
+    hero->Defence(true);
+    Frames(5);
+    ASSERT_EQ(hero->_state, AnimStates::DEFENCE);
+    const float health = hero->_currentHealth;
+    hero->_attackDirection = enemy->_direction;
+    hero->MakeReaction(Blow(AttackType::FaceAttack), 2.0f, nullptr, false, true);
+    EXPECT_EQ(hero->_state, AnimStates::HIT);
+    EXPECT_FALSE(hero->GetAnimBool("Defence"));
+    EXPECT_TRUE(hero->_attackLock);
+    EXPECT_EQ(hero->_currentHealth, health);
+    const engine::AnimationClip* dodge = hero->_animatorOverrideController->GetClip("Attack").get();
+    bool isDodge = false;
+    for (const auto& a : hero->_reactions->_rightFaceEskiv) isDodge = isDodge || a._animation.ptr.get() == dodge;
+    for (const auto& a : hero->_reactions->_leftFaceEskiv) isDodge = isDodge || a._animation.ptr.get() == dodge;
+    EXPECT_TRUE(isDodge);
+    for (int f = 0; f < 8; ++f) {
+        Frames(1);
+        ASSERT_TRUE(hero->_attackLock) << f + 1 << " frames into the dodge";
+        ASSERT_TRUE(hero->CantAttack());
+    }
+    EXPECT_EQ(hero->_currentHealth, health);
+    ASSERT_TRUE(RunUntil([&] { return hero->_state == AnimStates::IDLE && !hero->_attackLock; }, 120));
+}
+
 TEST_F(StrikeTest, EnemyFacingAPunchMayDodgeItAndThenCountersWithoutTakingDamage) {
     Duel(1.0f, 50.0f);
     enemy->_enemyControl->_eskivFreq = 100;
