@@ -34,7 +34,8 @@ def sample_levels(which):
     return out
 
 
-def play(binary, m, l, d, seed, hero, workdir):
+def play_once(binary, m, l, d, seed, hero, workdir):
+    """One battle; None when its trace cannot be read (the run was cut short)."""
     name = f"m{m}l{l}d{d}s{seed}"
     trace = os.path.join(workdir, name + ".jsonl")
     cmd = [binary, "--headless", "--scene", "Level", "--map", str(m), "--level", str(l), "--hero", str(hero),
@@ -44,19 +45,36 @@ def play(binary, m, l, d, seed, hero, workdir):
     result = {"map": m, "level": l, "difficulty": d, "seed": seed, "won": False, "time": None, "stars": 0,
               "revives": 0, "ok": proc.returncode == 0}
     last_t = 0.0
-    with open(trace) as f:
-        for line in f:
-            e = json.loads(line)
-            last_t = e.get("t", last_t)
-            ev = e.get("event")
-            if ev == "revive":
-                result["revives"] += 1
-            elif ev == "victory":
-                result.update(won=True, time=e["t"], stars=e["stars"])
-            elif ev == "defeat":
-                result.update(won=False, time=e["t"])
+    try:
+        with open(trace) as f:
+            for line in f:
+                e = json.loads(line)
+                last_t = e.get("t", last_t)
+                ev = e.get("event")
+                if ev == "revive":
+                    result["revives"] += 1
+                elif ev == "victory":
+                    result.update(won=True, time=e["t"], stars=e["stars"])
+                elif ev == "defeat":
+                    result.update(won=False, time=e["t"])
+    except (OSError, ValueError):
+        return None
     if result["time"] is None:
         result["time"] = last_t  # ran out of frames
+    return result
+
+
+def play(binary, m, l, d, seed, hero, workdir, attempts=3):
+    """A battle, played again when it ended without a readable trace or with an error (a full disk,
+    a killed process); the same seed plays the same battle."""
+    result = None
+    for _ in range(attempts):
+        result = play_once(binary, m, l, d, seed, hero, workdir)
+        if result is not None and result["ok"]:
+            return result
+    if result is None:
+        return {"map": m, "level": l, "difficulty": d, "seed": seed, "won": False, "time": 0.0, "stars": 0,
+                "revives": 0, "ok": False}
     return result
 
 
