@@ -34,6 +34,12 @@ void CharacterControl::Reflect(engine::FieldList<CharacterControl>& f) {
     f.Add("_pickedWeapon", &C::_pickedWeapon).Add("_usedWeapon", &C::_usedWeapon).Add("_throwedWeapon", &C::_throwedWeapon);
     f.Add("_switchHandInd", &C::_switchHandInd).Add("_grabEmpty", &C::_grabEmpty);
     f.Add("_standingGrabs", &C::_standingGrabs).Add("_groundGrabs", &C::_groundGrabs);
+    // A grab is drawn from these pools: an empty one would leave the grabbed fighter half taken.
+    const auto needsGrabs = [](const std::vector<engine::Asset<GrabSet>>& grabs, const C&) {
+        return grabs.empty() ? std::string("a fighter needs at least one grab here") : std::string();
+    };
+    RefuseOnLoad(f, "_standingGrabs", &C::_standingGrabs, needsGrabs);
+    RefuseOnLoad(f, "_groundGrabs", &C::_groundGrabs, needsGrabs);
     f.Add("_grabbedDirection", &C::_grabbedDirection).Add("_iamGrabbed", &C::_iamGrabbed).Add("_grabbed", &C::_grabbed);
     f.Add("_waitingGrabReaction", &C::_waitingGrabReaction).Add("_groundGrab", &C::_groundGrab);
     f.Add("_standingGrabCount", &C::_standingGrabCount).Add("_enemyCharacterControl", &C::_enemyCharacterControl);

@@ -251,7 +251,8 @@ public:
     void SetWeaponValues(Weapons* weapon);
     void WeaponPicked();
     void ParentWeaponToHand();
-    void UseWeapon();
+    /// Strikes with (or throws) the held weapon; false when it could do neither.
+    bool UseWeapon();
     void ThrowWeapon(Weapons* weapon);
     void WeaponThrowed();
     void DropWeapon();

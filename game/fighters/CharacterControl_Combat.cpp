@@ -1,5 +1,6 @@
 // Punches, kicks and back attacks, the attack routine and the strike's hit test.
 #include "engine/core/Random.h"
+#include "engine/core/Trace.h"
 #include "game/fighters/BreakableObj.h"
 #include "game/fighters/CharacterControl.h"
 #include "game/fighters/EnemyControl.h"
@@ -106,6 +107,7 @@ engine::Routine CharacterControl::MakeAttack(const AttackO* attackObject) {
     _attackLock = true;
     _currentAttackObject = attackObject;
     SetAnimationState("Attack", attackObject->Attack);
+    engine::Trace::Emit("attack", {{"who", name()}, {"type", engine::EnumToString(attackObject->_attackType)}});
     if (attackObject->_attackType != AttackType::JumpAttack) co_return;
     SetAnimBool("JumpAttacking", true);
     SetState(AnimStates::JUMPATTACK);

@@ -72,6 +72,7 @@ void CharacterControl::GrabEmpty() {
     if (_state != AnimStates::IDLE) return;
     _attackLock = true;
     SetGrabAnimations(*this, "Attack", _grabEmpty._animation, _grabEmpty._animationSpeed * _powerUpSpeedMultiplyer);
+    engine::Trace::Emit("grab_miss", {{"who", name()}});
 }
 
 void CharacterControl::SetGrabAnimations(CharacterControl& who, std::string_view slot, const ClipRef& clip, float speed) {
@@ -99,6 +100,15 @@ bool RefusesGrab(AnimStates s) {
 
 void CharacterControl::Grabbing(CharacterControl* e) {
     if (_grabbed || !e || RefusesGrab(e->_state)) return;
+    const bool lying = e->_state == AnimStates::KNOCKDOWN;
+    const auto& pool = lying ? _groundGrabs : _standingGrabs;
+    if (pool.empty() || !pool[0]) {
+        // Checked before the target is touched: it keeps its stand-up timer and its state.
+        LogFaultOnce("fighter '" + name() + "': " + (lying ? "_groundGrabs" : "_standingGrabs") +
+                     " is empty, so it cannot grab; give its template at least one grab there");
+        if (IsPlayer()) GrabEmpty();
+        return;
+    }
     if (e->_lifting) e->LiftDrop();
     if (IsPlayer()) {
         if (!SpecialBossScene()) SetCameraTargets(8.0f, 2.0f);
@@ -118,10 +128,8 @@ void CharacterControl::Grabbing(CharacterControl* e) {
     e->SetAnimBool("StandUp", false);
     _enemyCharacterControl = e;
     e->_iamGrabbed = true;
-    const auto& pool = e->_state == AnimStates::KNOCKDOWN ? _groundGrabs : _standingGrabs;
-    _groundGrab = e->_state == AnimStates::KNOCKDOWN;
+    _groundGrab = lying;
     if (!_groundGrab) e->SetAnimBool("KnockingDown", false);
-    if (pool.empty() || !pool[0]) return;  // a template without grabs cannot hold anyone
     const auto& chosen = pool[static_cast<size_t>(Random::Range(0, static_cast<int>(pool.size())))];
     _currentGrab = std::make_shared<GrabSet>(*chosen);
     if (e->_state == AnimStates::ATTACK) {
@@ -167,7 +175,22 @@ void CharacterControl::GrabbingAttack() {
     CancelInvoke("Escape");
     _waitingGrabReaction = true;
     const auto& steps = _currentGrab->_grabbCombos;
-    if (_currentGrab->_comboInd < 0 || _currentGrab->_comboInd >= static_cast<int>(steps.size())) return;
+    if (_currentGrab->_comboInd < 0 || _currentGrab->_comboInd >= static_cast<int>(steps.size())) {
+        // No such step: let go at once instead of holding the fighter for ever.
+        LogFaultOnce("fighter '" + name() + "': grab " + _currentGrab->resourcePath + " has no step " +
+                     std::to_string(_currentGrab->_comboInd) + " (it has " + std::to_string(steps.size()) +
+                     "); the hold is released");
+        // Both play their escape clips back to idle; without them they are sent there at once.
+        CharacterControl& held = *_enemyCharacterControl;
+        const bool mine = static_cast<bool>(_currentGrab->_escape.Attack);
+        const bool theirs = static_cast<bool>(_currentGrab->_escape.Reaction);
+        if (mine) ReleaseMe();
+        if (theirs) ReleaseEnemy();
+        SetRelease();
+        if (!mine) ToIDLE();
+        if (!theirs) held.ToIDLE();
+        return;
+    }
     const GrabAnimations& step = steps[static_cast<size_t>(_currentGrab->_comboInd)];
     SetGrabAnimations(*this, "Attack", step.Attack, step._animSpeed);
     if (step.AttackIdle) SetSlotClip("GrabIdle", step.AttackIdle);

@@ -19,7 +19,10 @@ using engine::Time;
 
 void CharacterControl::Update() {
     if (_dontRun) return;
-    if (_state != AnimStates::ATTACK && _state != AnimStates::PICK && _state != AnimStates::LIFT) {
+    // A clip of the attack slot asked for but not begun yet (its trigger still pending) keeps the lock:
+    // a dodge or a missed grab leaves the state as it was until the slot's hook makes it ATTACK.
+    const bool slotPending = _state != AnimStates::ATTACK && GetAnimBool("Attack");
+    if (_state != AnimStates::ATTACK && _state != AnimStates::PICK && _state != AnimStates::LIFT && !slotPending) {
         _attackLock = false;
         _backAttack = false;
     }

@@ -46,11 +46,8 @@ void CharacterControl::CheckWeaponInRange() {
 
 bool CharacterControl::WeaponAction() {
     if (CanPickWeapon()) return true;
-    if (!_holdedWeaopons.empty()) {
-        UseWeapon();
-        return true;
-    }
-    return false;
+    // A weapon that cannot strike leaves the punch to the bare hands.
+    return !_holdedWeaopons.empty() && UseWeapon();
 }
 
 bool CharacterControl::CanPickWeapon() {
@@ -124,11 +121,11 @@ void CharacterControl::ParentWeaponToHand() {
     _attackLock = false;
 }
 
-void CharacterControl::UseWeapon() {
+bool CharacterControl::UseWeapon() {
     // Weapons destroyed while held read as null; forget them.
     _holdedWeaopons.erase(std::remove_if(_holdedWeaopons.begin(), _holdedWeaopons.end(), [](const auto& r) { return !r; }),
                           _holdedWeaopons.end());
-    if (_holdedWeaopons.empty()) return;
+    if (_holdedWeaopons.empty()) return false;
     Weapons* w;
     if (_holdedWeaopons.size() >= 2) {
         w = _holdedWeaopons[static_cast<size_t>(_switchHandInd) % 2].get();
@@ -138,13 +135,17 @@ void CharacterControl::UseWeapon() {
     }
     if (w->_useCount <= 0) {
         ThrowWeapon(w);
-        return;
+        return true;
+    }
+    if (w->_weaponAttacks.empty()) {
+        LogFaultOnce("weapon '" + w->name() + "': _weaponAttacks is empty, so it cannot strike; the fighter punches "
+                     "bare-handed instead");
+        return false;
     }
     if (w->_attackEffect) {
         w->_attackEffect->SetActive(false);
         w->_attackEffect->SetActive(true);
     }
-    if (w->_weaponAttacks.empty()) return;
     const AttackO& src = w->_weaponAttacks[static_cast<size_t>(Random::Range(0, static_cast<int>(w->_weaponAttacks.size())))];
     _ownedAttack = src;  // the weapon's own records stay as they are
     if (w->holdedHand != w->_animationHand) {
@@ -155,6 +156,7 @@ void CharacterControl::UseWeapon() {
     _currentDamage = w->_currentDamage;
     StartCoroutine(MakeAttack(&_ownedAttack));
     _usedWeapon = w;
+    return true;
 }
 
 void CharacterControl::ThrowWeapon(Weapons* weapon) {

@@ -1,6 +1,9 @@
 #include "game/fighters/FighterTypes.h"
 
+#include <set>
+
 #include "engine/animation/AnimationClip.h"
+#include "engine/core/Log.h"
 
 namespace game {
 
@@ -41,6 +44,29 @@ void GrabAnimations::Reflect(engine::FieldList<GrabAnimations>& f) {
 void GrabSet::Reflect(engine::FieldList<GrabSet>& f) {
     f.Add("_grapPosition", &GrabSet::_grapPosition).Add("_releaseTime", &GrabSet::_releaseTime);
     f.Add("_grabbCombos", &GrabSet::_grabbCombos).Add("_escape", &GrabSet::_escape).Add("_comboInd", &GrabSet::_comboInd);
+    // A grab plays its steps by index: without steps, or starting past them, the hold would hang.
+    RefuseOnLoad(f, "_grabbCombos", &GrabSet::_grabbCombos, [](const std::vector<GrabAnimations>& steps, const GrabSet& g) {
+        if (steps.empty()) return std::string("a grab needs at least one step");
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (!steps[i].Attack) return "step [" + std::to_string(i) + "] has no Attack clip";
+            if (!steps[i].Reaction) return "step [" + std::to_string(i) + "] has no Reaction clip";
+        }
+        if (g._comboInd >= static_cast<int>(steps.size()))
+            return "_comboInd " + std::to_string(g._comboInd) + " is past the last of " + std::to_string(steps.size()) +
+                   " steps";
+        return std::string();
+    });
+    RefuseOnLoad(f, "_comboInd", &GrabSet::_comboInd, [](int ind, const GrabSet& g) {
+        const int n = static_cast<int>(g._grabbCombos.size());
+        if (ind < 0 || (n > 0 && ind >= n))
+            return "step index " + std::to_string(ind) + " is outside the grab's " + std::to_string(n) + " steps";
+        return std::string();
+    });
+}
+
+void LogFaultOnce(const std::string& text) {
+    static std::set<std::string> logged;
+    if (logged.insert(text).second) engine::Log::Error(text);
 }
 
 const char* AnimStateName(AnimStates s) { return engine::EnumToString(s); }

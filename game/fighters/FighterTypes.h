@@ -120,6 +120,25 @@ struct GrabSet {
 /// Names of the states for traces and messages.
 const char* AnimStateName(AnimStates s);
 
+/// Makes the loader refuse a field's value: after `name` is read, `problem(value, object)` answers
+/// what is wrong with it (empty when nothing is), and the load fails naming the file and the field.
+template <class T, class F, class Problem>
+void RefuseOnLoad(engine::FieldList<T>& f, std::string_view name, F T::*member, Problem problem) {
+    for (engine::FieldInfo& info : f.fields) {
+        if (info.name != name) continue;
+        info.read = [read = info.read, member, problem](void* o, const engine::Json& j, engine::LoadContext& ctx) {
+            read(o, j, ctx);
+            T& object = *static_cast<T*>(o);
+            const std::string what = problem(object.*member, object);
+            if (!what.empty()) ctx.Fail(what);
+        };
+    }
+}
+
+/// Writes an error once per distinct text for the rest of the run: faults of a template that a
+/// fighter meets again on every blow or grab.
+void LogFaultOnce(const std::string& text);
+
 }  // namespace game
 
 RUMBLE_ENUM(game::AnimStates, {game::AnimStates::IDLE, "IDLE"}, {game::AnimStates::JUMP, "JUMP"},

@@ -25,6 +25,9 @@ void Weapons::Reflect(engine::FieldList<Weapons>& f) {
     f.Add("_animationHand", &W::_animationHand).Add("_useCount", &W::_useCount);
     f.Add("_defaultMaterail", &W::_defaultMaterail).Add("_shiningMaterial", &W::_shiningMaterial);
     f.Add("_broken", &W::_broken).Add("_weaponAttacks", &W::_weaponAttacks).Add("_throwForce", &W::_throwForce);
+    RefuseOnLoad(f, "_weaponAttacks", &W::_weaponAttacks, [](const std::vector<AttackO>& attacks, const W&) {
+        return attacks.empty() ? std::string("a weapon needs at least one strike") : std::string();
+    });
     f.Add("_instantHide", &W::_instantHide).Add("_throwCount", &W::_throwCount).Add("_throwAttack", &W::_throwAttack);
     f.Add("_attackEffect", &W::_attackEffect).Add("_hitSound", &W::_hitSound).Add("_dropSound", &W::_dropSound);
     f.Add("_flickerEffect", &W::_flickerEffect).Add("_gamePlayManager", &W::_gamePlayManager);

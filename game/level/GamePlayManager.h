@@ -17,6 +17,10 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Resources.h"
 
+namespace engine {
+class Camera;
+}
+
 namespace game {
 
 class CamFollow;
@@ -100,6 +104,9 @@ public:
     void DropCrate();
     void BossMusic();
     void CalculateLeftRightBounds();
+    /// The z of the points of the view's left and right side planes nearest to `p` (smaller
+    /// first): the field's horizontal ends before the wall margin is taken off.
+    static glm::vec2 ViewSideBounds(const engine::Camera& cam, const glm::vec3& p);
     void GameOver();
     void LevelCompLeted();
     void RevivePlayer(bool isOnline);

@@ -1,6 +1,9 @@
 // The director's waves: starting a wave, an enemy's death, letting reinforcements and bosses in,
 // handing weapons to entering enemies, crates from the sky and the field's bounds.
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -218,18 +221,27 @@ void GamePlayManager::CalculateLeftRightBounds() {
     const CharacterControl* hero = HeroFighter();
     const engine::Camera* cam = engine::Camera::main();
     if (!hero || !cam) return;
-    const glm::vec3 p = hero->transform().position();
-    const glm::vec3 eye = cam->transform().position();
-    const glm::vec3 forward = cam->transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
-    const float depth = glm::dot(p - eye, forward);
-    if (depth <= cam->nearClipPlane) return;
-    // The side planes of the view, met at the hero's distance and height: the nearest points
-    // of those planes to the hero lie on that line.
-    const float v = cam->WorldToViewportPoint(p).y;
-    const float a = cam->ViewportToWorldPoint(glm::vec3(0.0f, v, depth)).z;
-    const float b = cam->ViewportToWorldPoint(glm::vec3(1.0f, v, depth)).z;
-    _left = std::min(a, b) + hero->_wallCheckDist;
-    _right = std::max(a, b) - hero->_wallCheckDist;
+    const glm::vec2 b = ViewSideBounds(*cam, hero->transform().position());
+    _left = b.x + hero->_wallCheckDist;
+    _right = b.y - hero->_wallCheckDist;
+}
+
+glm::vec2 GamePlayManager::ViewSideBounds(const engine::Camera& cam, const glm::vec3& p) {
+    // The left and right planes of the view volume both pass through the eye. In the camera's
+    // own axes the left one holds the rays x = -w z (w the half width of the picture at depth 1),
+    // so its inward normal is (1, 0, w), the right one's (-1, 0, w). The field ends at the point
+    // of each plane nearest to the hero: the hero moved back along the plane's normal.
+    const float halfH = std::tan(glm::radians(std::clamp(cam.fieldOfView, 1.0f, 179.0f)) * 0.5f);
+    const float w = halfH * cam.aspect();
+    const glm::vec3 eye = cam.transform().position();
+    const glm::quat r = cam.transform().rotation();
+    const auto foot = [&](const glm::vec3& local) {
+        const glm::vec3 n = glm::normalize(r * local);
+        return p - n * glm::dot(p - eye, n);
+    };
+    const float a = foot(glm::vec3(1.0f, 0.0f, w)).z;
+    const float c = foot(glm::vec3(-1.0f, 0.0f, w)).z;
+    return glm::vec2(std::min(a, c), std::max(a, c));
 }
 
 }  // namespace game

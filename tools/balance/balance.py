@@ -4,6 +4,8 @@ battle time, stars and revivals per level and difficulty into docs/balance.md.
 
     tools/balance/balance.py [--build DIR] [--seeds N] [--jobs N] [--levels all|sample] [--out FILE]
 
+--levels all (the default) plays every level of every map; sample plays five levels of each long map.
+
 Each battle is one headless run of the game:
     rumble --headless --scene Level --map M --level L --hero H --difficulty D --autoplay --seed S
 """
@@ -32,7 +34,8 @@ def sample_levels(which):
     return out
 
 
-def play(binary, m, l, d, seed, hero, workdir):
+def play_once(binary, m, l, d, seed, hero, workdir):
+    """One battle; None when its trace cannot be read (the run was cut short)."""
     name = f"m{m}l{l}d{d}s{seed}"
     trace = os.path.join(workdir, name + ".jsonl")
     cmd = [binary, "--headless", "--scene", "Level", "--map", str(m), "--level", str(l), "--hero", str(hero),
@@ -42,19 +45,36 @@ def play(binary, m, l, d, seed, hero, workdir):
     result = {"map": m, "level": l, "difficulty": d, "seed": seed, "won": False, "time": None, "stars": 0,
               "revives": 0, "ok": proc.returncode == 0}
     last_t = 0.0
-    with open(trace) as f:
-        for line in f:
-            e = json.loads(line)
-            last_t = e.get("t", last_t)
-            ev = e.get("event")
-            if ev == "revive":
-                result["revives"] += 1
-            elif ev == "victory":
-                result.update(won=True, time=e["t"], stars=e["stars"])
-            elif ev == "defeat":
-                result.update(won=False, time=e["t"])
+    try:
+        with open(trace) as f:
+            for line in f:
+                e = json.loads(line)
+                last_t = e.get("t", last_t)
+                ev = e.get("event")
+                if ev == "revive":
+                    result["revives"] += 1
+                elif ev == "victory":
+                    result.update(won=True, time=e["t"], stars=e["stars"])
+                elif ev == "defeat":
+                    result.update(won=False, time=e["t"])
+    except (OSError, ValueError):
+        return None
     if result["time"] is None:
         result["time"] = last_t  # ran out of frames
+    return result
+
+
+def play(binary, m, l, d, seed, hero, workdir, attempts=3):
+    """A battle, played again when it ended without a readable trace or with an error (a full disk,
+    a killed process); the same seed plays the same battle."""
+    result = None
+    for _ in range(attempts):
+        result = play_once(binary, m, l, d, seed, hero, workdir)
+        if result is not None and result["ok"]:
+            return result
+    if result is None:
+        return {"map": m, "level": l, "difficulty": d, "seed": seed, "won": False, "time": 0.0, "stars": 0,
+                "revives": 0, "ok": False}
     return result
 
 
@@ -63,8 +83,10 @@ def main():
     ap.add_argument("--build", default=os.path.join(ROOT, "build"), help="build folder holding bin/rumble")
     ap.add_argument("--seeds", type=int, default=3)
     ap.add_argument("--hero", type=int, default=0)
-    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
-    ap.add_argument("--levels", choices=["all", "sample"], default="sample")
+    # Six battles at a time by default: enough to finish all 107 levels in minutes without
+    # taking the whole machine.
+    ap.add_argument("--jobs", type=int, default=min(6, os.cpu_count() or 4))
+    ap.add_argument("--levels", choices=["all", "sample"], default="all")
     ap.add_argument("--out", default=os.path.join(ROOT, "docs", "balance.md"))
     args = ap.parse_args()
     binary = os.path.join(args.build, "bin", "rumble")

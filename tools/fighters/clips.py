@@ -35,6 +35,8 @@ class Clip:
 
 
 LIB = {}
+# Seconds into a dodge at which it releases the attack lock.
+DODGE_LOCK = 0.18
 
 
 def register(clip):
@@ -323,7 +325,8 @@ def build_reactions():
     register(Clip("Hit_Ground_B", [(0, LYING), (0.05, add(LYING, root=(0, 0.06, 0), Hips=(0, 0, 20), Spine=(10, 0, 10),
                                                             Head=(6, 30, 0), UpperArmL=(40, 0, 0))),
                                    (0.22, add(LYING, Hips=(0, 0, 6))), (0.5, LYING)], kind="groundreaction"))
-    # Dodges, played in the attack slot: sway back or duck away from the blow.
+    # Dodges, played in the attack slot: sway back or duck away from the blow. The lock opens once
+    # the sway is done, before an enemy's counter-attack (0.2 s at the earliest) comes.
     for name, p, t in (
         ("Dodge_SwayBack_L", pose(GUARD, root=(0, -0.04, -0.2), Spine=(-24, -10, 14), Chest=(-8, 0, 6), Head=(-10, 0, 10),
                                   UpperLegR=(22, 0, -4), LowerLegR=(30, 0, 0)), 0.5),
@@ -331,7 +334,7 @@ def build_reactions():
                               UpperArmL=(-70, 0, 30), LowerArmL=(-110, 0, 0)), 0.55),
     ):
         c = register(Clip(name, [(0, GUARD), (0.1, p), (0.26, p), (t, GUARD)],
-                          [ev(0.02, "PlaySFX", "Whoosh"), ev(t - 0.12, "AttackLock")],
+                          [ev(0.02, "PlaySFX", "Whoosh"), ev(DODGE_LOCK, "AttackLock")],
                           kind="dodge"))
         both_sides(c, name[:-2] + "_R")
 

@@ -149,7 +149,11 @@ def base_layer():
         # Landing ends a jump or a jump attack: the fighter is idle again unless a grab holds it.
         state("Land", "Jump_Land", hooks=[change_state("IDLE")],
               transitions=[go("Idle", exit=0.9, duration=0.1)]),
+        # Every clip of the attack slot (strikes, throws, dodges, missed grabs) holds the fighter in
+        # ATTACK, so the attack lock lasts until the clip releases it; grab steps and escapes
+        # leave the grab states alone.
         state("Attack", "Punch_Jab", slot="Attack", speed="AttackSpeed", mirror="AttackMirror",
+              hooks=[change_state("ATTACK")],
               transitions=[go("GrabIdle", If("Grab"), exit=1.0, duration=0.1),
                            go("Idle", IfNot("Grab"), exit=1.0, duration=0.12)]),
         # A jump attack holds its blow until the fighter touches the ground.

@@ -220,19 +220,34 @@ ENEMIES = [
     ("Bruiser", "male", palette(SKIN["dark"], "#151515", "#6b4a2a", SKIN["dark"], "#3a3a44", "#2a2a2a"),
      "bruiser", enemy(rate=(1.5, 3.5), attack=40, grab=30, defence=25, eskiv=0, avoid=35, lift=True, banana=True,
                       weapon=True), 1.15, 2.0, ["Warm", "Cool", "Dusk"]),
-    # Little bosses: gang leaders.
+    # Little bosses: gang leaders. They close levels, so they are bosses by the strength rules (a little
+    # boss's health, never a special boss's).
     ("GangLeader", "male", palette(SKIN["tan"], "#151515", "#1d1d24", "#1d1d24", "#2a2a30", "#8a6a2a",
                                    accent="#c8262b"), "leader",
-     enemy(little=True, name="Slick Vince", see=8, rate=(0.8, 2.0), attack=65, grab=20, defence=30, eskiv=25,
+     enemy(boss=True, little=True, name="Slick Vince", see=8, rate=(0.8, 2.0), attack=65, grab=20, defence=30, eskiv=25,
            avoid=30, jump=10, weapon=True, lift=True, air=True), 1.08, 2.6, ["Warm", "Cool"]),
     ("BikerQueen", "female", palette(SKIN["tan"], "#e8d8c0", "#2a2422", "#2a2422", "#1f1f22", "#151515",
                                      gloves="#151515", accent="#ff8c1a"), "queen",
-     enemy(little=True, name="Roxy Chain", see=8, rate=(0.6, 1.6), attack=70, grab=15, defence=25, eskiv=35,
+     enemy(boss=True, little=True, name="Roxy Chain", see=8, rate=(0.6, 1.6), attack=70, grab=15, defence=25, eskiv=35,
            avoid=30, jump=25, weapon=True, air=True, banana=True), 1.05, 3.0, ["Warm", "Pale"]),
     ("Enforcer", "male", palette(SKIN["dark"], "#151515", "#f2f0ea", "#f2f0ea", "#1d1d24", "#151515",
                                  accent="#1d1d24"), "enforcer",
-     enemy(little=True, name="Big Moe", see=8, rate=(1.0, 2.4), attack=55, grab=35, defence=40, eskiv=10,
+     enemy(boss=True, little=True, name="Big Moe", see=8, rate=(1.0, 2.4), attack=55, grab=35, defence=40, eskiv=10,
            avoid=45, lift=True, weapon=True, banana=True), 1.15, 2.3, ["Warm", "Cool"]),
+    # Lieutenants: a gang leader's right hands, who guard the special bosses. Little bosses that are not
+    # bosses: in a special-boss level they fight with seven tenths of a little boss's health.
+    ("GangLieutenant", "male", palette(SKIN["brown"], "#151515", "#3a2a1d", "#3a2a1d", "#2a2a30", "#5a4a2a",
+                                       accent="#8a6a2a"), "leader",
+     enemy(little=True, see=7, rate=(0.9, 2.2), attack=60, grab=18, defence=25, eskiv=20, avoid=25, jump=8,
+           weapon=True, lift=True, air=True), 1.04, 2.5, ["Warm", "Cool", "Dusk"]),
+    ("BikerLieutenant", "female", palette(SKIN["light"], "#2a1d16", "#3a2422", "#3a2422", "#1f1f22", "#151515",
+                                          gloves="#151515", accent="#c86a1a"), "queen",
+     enemy(little=True, see=7, rate=(0.7, 1.8), attack=65, grab=12, defence=20, eskiv=30, avoid=25, jump=20,
+           weapon=True, air=True), 1.02, 2.9, ["Warm", "Pale", "Dusk"]),
+    ("EnforcerLieutenant", "male", palette(SKIN["tan"], "#151515", "#c8c4bc", "#c8c4bc", "#1d1d24", "#151515",
+                                           accent="#3a3a44"), "enforcer",
+     enemy(little=True, see=7, rate=(1.1, 2.6), attack=50, grab=30, defence=35, eskiv=8, avoid=40, lift=True,
+           weapon=True), 1.1, 2.2, ["Warm", "Cool", "Pale"]),
     # Bosses: each with a silhouette of its own.
     ("Giant", "male", palette(SKIN["light"], "#6b3a1a", "#4a5a3a", SKIN["light"], "#3a3026", "#2a1d16"), "giant",
      enemy(boss=True, name="Goliath", see=10, rate=(1.4, 3.0), attack=55, grab=40, defence=20, eskiv=0, avoid=60,
@@ -269,6 +284,7 @@ ENEMIES = [
 
 STREET = ["Hoodlum", "HoodieGirl", "Punk", "PunkGirl", "Biker", "KnifeGirl", "Bruiser"]
 LITTLE_BOSSES = ["GangLeader", "BikerQueen", "Enforcer"]
+LIEUTENANTS = {"GangLeader": "GangLieutenant", "BikerQueen": "BikerLieutenant", "Enforcer": "EnforcerLieutenant"}
 BOSSES = ["Giant", "Boxer", "Kingpin"]
 SPECIAL_BOSSES = ["NeonQueen", "Butcher", "RailKing", "SkyViper", "KingpinPrime"]
 

@@ -53,9 +53,47 @@ def ground(floor_color, back_color, front_color, kerb_color, line_color=None, da
     return node("Ground", [collider], kids, layer="Environment")
 
 
-def lighting(name, light_color, intensity, euler, settings):
+def lighting(name, light_color, intensity, euler, settings, v=None):
+    """The street's light and render settings; a variant may change the time of day (light colour,
+    strength and direction) and the sky, fog and rim light."""
+    if v is not None:
+        light_color = v.light.get("color", light_color)
+        intensity = v.light.get("intensity", intensity)
+        euler = v.light.get("euler", euler)
+        settings = dict(settings, **v.settings)
     return node(name, [{"type": "Light", "color": light_color, "intensity": intensity},
                        dict({"type": "RenderSettings"}, **settings)], rotation=euler)
+
+
+class Variant:
+    """One version of a district's street: its name suffix, a layout seed (shop fronts and props
+    are rearranged), the time of day (light and render settings) and the weather."""
+
+    def __init__(self, suffix="", layout=0, light=None, settings=None, rain=0, lit_windows=None, note=""):
+        self.suffix, self.layout, self.note = suffix, layout, note
+        self.light, self.settings = light or {}, settings or {}
+        self.rain = rain  # number of rain streaks; 0 is dry
+        self.lit_windows = lit_windows  # colour of lit windows at night, or None
+
+    def rng(self, base):
+        return random.Random(base + 7919 * self.layout)
+
+
+def rain(v, color="#b8c8e0"):
+    """Falling rain as thin slanted streaks between the camera and the shop fronts, spread over the
+    whole street; they glow a little so they read against a dark sky."""
+    if not v.rain:
+        return node("Rain", [], [])
+    rng = random.Random(9000 + v.layout)
+    kids = []
+    for i in range(v.rain):
+        # Long streaks between the fighters and the camera: few of them still read as a downpour.
+        kids.append(box("Drop%d" % i, (0.03, rng.uniform(1.4, 2.4), 0.03), color,
+                        (round(rng.uniform(-3.0, 7.0), 2), round(rng.uniform(1.0, 6.5), 2),
+                         round(rng.uniform(-10.0, 90.0), 2)), rot=(0, 0, 12), emission=glow(color, 0.6)))
+    # Wet ground: a darker sheen over the walking floor.
+    kids.append(box("Wet", (FLOOR_HALF * 2, 0.01, LENGTH), "#1a2230", (0, 0.008, MID), emission=glow("#3a4a6a", 0.12)))
+    return node("Rain", [], kids)
 
 
 def facade_row(rng, palette, x=-6.0, height=(4.5, 8.5), width=(5.0, 8.0), windows="#9fb4c8", lit=None,
@@ -145,8 +183,8 @@ def posts(name, color, x, spacing, height=0.9, size=0.16, start=START + 2):
 
 # ---------------------------------------------------------------- the six streets
 
-def harbor_docks():
-    rng = random.Random(101)
+def harbor_docks(v):
+    rng = v.rng(101)
     teal, rust, offwhite, concrete = "#2f8f8f", "#b5562b", "#eae4d6", "#948f84"
     containers = []
     z = START
@@ -172,12 +210,13 @@ def harbor_docks():
             box("Cable", (0.05, 7, 0.05), "#3a3a3a", (0, 12.5, -8))], position=(-20, 0, cz)))
     gulls = [box("Gull%d" % i, (0.5, 0.06, 0.14), "#f4f4f0", (-14 - i * 2.5, 9 + (i % 3), -5 + i * 13.5),
                  rot=(0, 0, 8 * (1 if i % 2 else -1)), emission=glow("#f4f4f0", 0.2)) for i in range(8)]
-    return node("Map1", [], [
+    return node("Map1" + v.suffix, [], [
+        rain(v),
         ground("#7f7d78", concrete, concrete, offwhite, "#e8d36a", foreground="#1f5f66"),
         box("QuayEdge", (0.5, 0.35, LENGTH), "#6b6157", (5.45, -0.05, MID)),
         lighting("Sun", "#fff1dc", 1.0, (40, -70, 0), {
             "ambientSky": "#a6c6d6", "ambientGround": "#6d6458", "fogColor": "#cfe0e6", "fogStart": 30, "fogEnd": 110,
-            "sky": True, "skyTop": "#5fa2cf", "skyHorizon": "#f3dcc0", "rimColor": "#fff4e0", "rimStrength": 0.4}),
+            "sky": True, "skyTop": "#5fa2cf", "skyHorizon": "#f3dcc0", "rimColor": "#fff4e0", "rimStrength": 0.4}, v),
         box("Water", (40, 0.1, LENGTH + 60), teal, (-32, -0.4, MID), emission=glow(teal, 0.15)),
         box("Pier", (4, 0.4, LENGTH), "#7a6650", (-11, -0.2, MID)),
         node("Containers", [], containers),
@@ -189,16 +228,17 @@ def harbor_docks():
     ])
 
 
-def neon_alley():
-    rng = random.Random(202)
+def neon_alley(v):
+    rng = v.rng(202)
     magenta, cyan, deep = "#ff2fb4", "#2fe6ff", "#101a3d"
     walls = ["#1c2340", "#231a36", "#182b3b"]
-    return node("Map2", [], [
+    return node("Map2" + v.suffix, [], [
+        rain(v),
         ground("#141a2e", "#22283d", "#22283d", "#3a4262", "#2fe6ff", foreground="#0c1024"),
         lighting("Moon", "#b0bcff", 0.8, (55, -60, 0), {
             "ambientSky": "#5a5ea8", "ambientGround": "#3a1a40", "fogColor": "#1a1440", "fogStart": 20, "fogEnd": 80,
             "fogMax": 0.9, "sky": True, "skyTop": "#05060f", "skyHorizon": "#2a1850", "rimColor": "#ff7ad9",
-            "rimStrength": 0.7, "rimPower": 2.5}),
+            "rimStrength": 0.7, "rimPower": 2.5}, v),
         # Wet asphalt: a faint glossy sheen down the middle of the alley.
         box("Puddles", (3.0, 0.01, LENGTH), "#1d2a4f", (0.3, 0.012, MID), emission=glow("#2a3a7a", 0.25)),
         facade_row(rng, walls, windows="#141828", lit=cyan, door="#0c0f1a", signs=[magenta, cyan, "#b36bff"],
@@ -214,8 +254,8 @@ def neon_alley():
     ])
 
 
-def old_market():
-    rng = random.Random(303)
+def old_market(v):
+    rng = v.rng(303)
     ochre, brick, green = "#d9a441", "#a8432f", "#2f7d3c"
     fruit_colors = ["#ff8c1a", "#e0322b", "#f5d231", "#7fc242"]
 
@@ -226,12 +266,13 @@ def old_market():
                             shape="Sphere"))
         return node(n, [], kids)
 
-    return node("Map3", [], [
+    return node("Map3" + v.suffix, [], [
+        rain(v),
         ground("#9a8266", "#c9a878", "#c9a878", "#7a6552", foreground="#6b5140"),
         lighting("Sun", "#ffd9a0", 1.05, (35, -55, 0), {
             "ambientSky": "#e0c49a", "ambientGround": "#7a5032", "fogColor": "#f0d6aa", "fogStart": 28, "fogEnd": 100,
-            "sky": True, "skyTop": "#6fa9d9", "skyHorizon": "#ffd59a", "rimColor": "#fff0c8", "rimStrength": 0.45}),
-        facade_row(rng, [brick, "#b85a3c", ochre, "#c98a4a"], windows="#5a4a3a", door="#4a2e1c",
+            "sky": True, "skyTop": "#6fa9d9", "skyHorizon": "#ffd59a", "rimColor": "#fff0c8", "rimStrength": 0.45}, v),
+        facade_row(rng, [brick, "#b85a3c", ochre, "#c98a4a"], windows="#5a4a3a", door="#4a2e1c", lit=v.lit_windows,
                    signs=["#f2e3c0", "#e8c040"], awnings=[green, "#3c9a4a", "#c8402f"], height=(5.0, 8.0),
                    cornice="#7a3a26"),
         # Hills of tiled roofs far behind the market.
@@ -243,8 +284,8 @@ def old_market():
     ])
 
 
-def subway_line():
-    rng = random.Random(404)
+def subway_line(v):
+    rng = v.rng(404)
     green, tile, yellow = "#9dc26a", "#8a948e", "#f2c81e"
     train = []
     for i in range(5):
@@ -255,12 +296,13 @@ def subway_line():
             car_parts.append(box("Window%d" % j, (2.66, 0.9, 2.2), "#d9f0b0", (0, 2.1, -6 + j * 4),
                                  emission=glow("#d9f0b0", 0.5)))
         train.append(node("Car%d" % i, [], car_parts, position=(-7.0, -0.6, cz)))
-    return node("Map4", [], [
+    return node("Map4" + v.suffix, [], [
+        rain(v),
         ground("#6f756f", "#5d645e", "#5d645e", yellow, None, foreground="#2e3430"),
         lighting("Lamps", "#e8ffd0", 0.75, (70, -60, 0), {
             "ambientSky": "#8fae7a", "ambientGround": "#3a4236", "fogColor": "#4d5f45", "fogStart": 18, "fogEnd": 70,
             "fogMax": 0.8, "sky": True, "skyTop": "#1c2418", "skyHorizon": "#3c4a34", "rimColor": "#d8ff9a",
-            "rimStrength": 0.5}),
+            "rimStrength": 0.5}, v),
         box("EdgeLine", (0.3, 0.02, LENGTH), yellow, (-2.5, 0.01, MID)),
         box("TrackBed", (3.2, 0.3, LENGTH), "#3a3530", (-7.0, -0.9, MID)),
         box("RailA", (0.1, 0.15, LENGTH), "#9a9a9a", (-6.3, -0.7, MID)),
@@ -280,8 +322,8 @@ def subway_line():
     ])
 
 
-def rooftops():
-    rng = random.Random(505)
+def rooftops(v):
+    rng = v.rng(505)
     dusk, sun, charcoal = "#5b3a7a", "#ff8a3a", "#2e2b30"
 
     def tank(n):
@@ -305,11 +347,12 @@ def rooftops():
         h = rng.uniform(8, 28)
         skyline.append(box("Tower%d" % i, (5, h, 5.5), rng.choice([charcoal, "#3a2f45", "#241f2a"]),
                            (-30 - rng.uniform(0, 8), h / 2 - 6, START - 10 + i * 7.5)))
-    return node("Map5", [], [
+    return node("Map5" + v.suffix, [], [
+        rain(v),
         ground("#3a3638", "#4a4548", "#4a4548", "#6a6468", foreground="#1f1c22"),
         lighting("Sunset", "#ffb070", 0.95, (20, -110, 0), {
             "ambientSky": "#8a6aa8", "ambientGround": "#4a2a30", "fogColor": "#a8607a", "fogStart": 30, "fogEnd": 120,
-            "sky": True, "skyTop": "#2c1f5a", "skyHorizon": "#ff9a5a", "rimColor": "#ffb070", "rimStrength": 0.65}),
+            "sky": True, "skyTop": "#2c1f5a", "skyHorizon": "#ff9a5a", "rimColor": "#ffb070", "rimStrength": 0.65}, v),
         box("Parapet", (0.5, 1.0, LENGTH), "#5a5458", (-5.6, 0.5, MID), shadow=True),
         box("ParapetCap", (0.6, 0.1, LENGTH), "#7a7478", (-5.6, 1.05, MID)),
         box("FrontLedge", (0.4, 0.35, LENGTH), "#5a5458", (5.0, 0.18, MID)),
@@ -323,15 +366,16 @@ def rooftops():
     ])
 
 
-def kingpin_tower():
-    rng = random.Random(606)
+def kingpin_tower(v):
+    rng = v.rng(606)
     black, gold, crimson = "#141216", "#d4a62a", "#9a1428"
     gold_glow = glow(gold, 0.35)
-    return node("Map6", [], [
+    return node("Map6" + v.suffix, [], [
+        rain(v),
         ground("#1e1b20", "#2a262c", "#2a262c", gold, None, foreground="#0e0c10"),
         lighting("Chandeliers", "#ffe2a8", 0.85, (60, -70, 0), {
             "ambientSky": "#6a5a48", "ambientGround": "#2a1418", "fogColor": "#1a1214", "fogStart": 25, "fogEnd": 90,
-            "sky": True, "skyTop": "#0a0809", "skyHorizon": "#2a1416", "rimColor": "#ffd27a", "rimStrength": 0.6}),
+            "sky": True, "skyTop": "#0a0809", "skyHorizon": "#2a1416", "rimColor": "#ffd27a", "rimStrength": 0.6}, v),
         box("Carpet", (2.4, 0.02, LENGTH), "#6a0e1c", (-0.6, 0.01, MID)),
         box("CarpetTrimA", (0.1, 0.03, LENGTH), gold, (0.62, 0.012, MID), emission=gold_glow),
         box("CarpetTrimB", (0.1, 0.03, LENGTH), gold, (-1.82, 0.012, MID), emission=gold_glow),
@@ -359,9 +403,66 @@ def kingpin_tower():
 
 STREETS = [harbor_docks, neon_alley, old_market, subway_line, rooftops, kingpin_tower]
 
+# Three versions of each district. The first is the street the map pictures show ("Streets/Map<n>");
+# the others are "Streets/Map<n><suffix>": another time of day or weather and a rearranged layout.
+VARIANTS = [
+    [Variant(note="morning"),
+     Variant("Overcast", 1, {"color": "#e6ecf0", "intensity": 0.8, "euler": (70, -40, 0)},
+             {"ambientSky": "#a8b4bc", "fogColor": "#c4ccd0", "fogStart": 14, "fogEnd": 70, "fogMax": 0.85,
+              "skyTop": "#8f9ba4", "skyHorizon": "#d6dadc", "rimStrength": 0.3}, rain=50, note="grey drizzle"),
+     Variant("Dusk", 2, {"color": "#ffae6a", "intensity": 0.9, "euler": (14, -110, 0)},
+             {"ambientSky": "#9a7aa0", "ambientGround": "#5a3c38", "fogColor": "#d89a7a", "skyTop": "#3a4a8a",
+              "skyHorizon": "#ff9a5a", "rimColor": "#ffc080", "rimStrength": 0.6}, note="evening")],
+    [Variant(note="night"),
+     Variant("Rain", 1, {"color": "#98a8e8", "intensity": 0.65},
+             {"fogColor": "#141c3a", "fogStart": 12, "fogEnd": 60, "skyTop": "#03040a", "skyHorizon": "#1a1a40"},
+             rain=40, note="rain"),
+     Variant("Dawn", 2, {"color": "#ffd0c0", "intensity": 0.85, "euler": (20, -80, 0)},
+             {"ambientSky": "#8a8ac0", "ambientGround": "#4a3048", "fogColor": "#a08ab0", "skyTop": "#3a4a8a",
+              "skyHorizon": "#f0a0b0", "rimColor": "#ffb0d0", "rimStrength": 0.5}, note="after hours")],
+    [Variant(note="afternoon"),
+     Variant("Morning", 1, {"color": "#fff4e0", "intensity": 0.95, "euler": (25, -30, 0)},
+             {"ambientSky": "#b8cce0", "fogColor": "#dde6ee", "skyTop": "#7ab8e8", "skyHorizon": "#f4efe4",
+              "rimColor": "#ffffff", "rimStrength": 0.35}, note="morning market"),
+     Variant("Lanterns", 2, {"color": "#ffb070", "intensity": 0.7, "euler": (50, -120, 0)},
+             {"ambientSky": "#7a6090", "ambientGround": "#4a2a1a", "fogColor": "#5a3a4a", "fogStart": 20,
+              "fogEnd": 80, "skyTop": "#141a3a", "skyHorizon": "#c06a4a", "rimColor": "#ffc070", "rimStrength": 0.6},
+             lit_windows="#ffc46a", note="evening lanterns")],
+    [Variant(note="day service"),
+     Variant("Night", 1, {"color": "#b0c8ff", "intensity": 0.55},
+             {"ambientSky": "#5a6a8a", "ambientGround": "#2a303a", "fogColor": "#1c2430", "skyTop": "#0c1018",
+              "skyHorizon": "#1c2430", "rimColor": "#a0c0ff"}, note="last train"),
+     Variant("Alarm", 2, {"color": "#ff7060", "intensity": 0.7, "euler": (60, -90, 0)},
+             {"ambientSky": "#8a4a40", "ambientGround": "#3a1c18", "fogColor": "#4a1c18", "skyTop": "#200806",
+              "skyHorizon": "#4a1410", "rimColor": "#ff9a70", "rimStrength": 0.6}, note="emergency lights")],
+    [Variant(note="dusk"),
+     Variant("Night", 1, {"color": "#a0a8e0", "intensity": 0.6, "euler": (50, -60, 0)},
+             {"ambientSky": "#4a4a80", "ambientGround": "#2a1a30", "fogColor": "#1a1838", "skyTop": "#05050f",
+              "skyHorizon": "#2a2050", "rimColor": "#c0a0ff"}, note="city lights"),
+     Variant("Storm", 2, {"color": "#c8c0e0", "intensity": 0.7, "euler": (65, -90, 0)},
+             {"ambientSky": "#6a6a88", "fogColor": "#5a5a70", "fogStart": 14, "fogEnd": 70, "fogMax": 0.9,
+              "skyTop": "#2a2a3a", "skyHorizon": "#6a6a80", "rimStrength": 0.45}, rain=110, note="storm")],
+    [Variant(note="gold lobby"),
+     Variant("Penthouse", 1, {"color": "#c8d4ff", "intensity": 0.7, "euler": (45, -50, 0)},
+             {"ambientSky": "#4a4a6a", "ambientGround": "#1a1420", "fogColor": "#100e18", "rimColor": "#c8d4ff"},
+             note="penthouse at night"),
+     Variant("Vault", 2, {"color": "#ff6a5a", "intensity": 0.8},
+             {"ambientSky": "#6a2a2a", "ambientGround": "#2a0c10", "fogColor": "#2a0a0e", "rimColor": "#ff8a6a",
+              "rimStrength": 0.7}, note="red alert")],
+]
+
+
+def variant_names(mid):
+    """The street prefabs of map id `mid`, the map's own street first."""
+    return ["Streets/Map%d%s" % (mid + 1, v.suffix) for v in VARIANTS[mid]]
+
 
 def streets():
-    return {"Streets/Map%d" % (i + 1): make() for i, make in enumerate(STREETS)}
+    out = {}
+    for i, make in enumerate(STREETS):
+        for v, name in zip(VARIANTS[i], variant_names(i)):
+            out[name] = make(v)
+    return out
 
 
 def primitive_count(tree):

@@ -320,6 +320,24 @@ TEST_F(ContentPlayTest, AnEnemyDodgesAndComesBack) {
     enemy->_attackDirection = 1;
     enemy->MakeReaction(Blow(AttackType::FaceAttack), 1.0f, nullptr, false, false);
     EXPECT_EQ(enemy->_currentHealth, 100.0f);
+    const engine::AnimationClip* dodge = enemy->_animatorOverrideController->GetClip("Attack").get();
+    bool isDodge = false;
+    for (const auto& a : enemy->_reactions->_leftFaceEskiv) isDodge = isDodge || a._animation.ptr.get() == dodge;
+    ASSERT_TRUE(isDodge) << "the dodge plays in the attack slot";
+    // The sway holds the fighter: locked, in ATTACK, frames after the blow and not only in its frame.
+    for (int f = 0; f < 8; ++f) {
+        Frames(1);
+        ASSERT_TRUE(enemy->_attackLock) << "lock released " << f + 1 << " frames into the dodge";
+        ASSERT_EQ(enemy->_state, AnimStates::ATTACK) << f + 1 << " frames into the dodge";
+    }
+    // ...and then it comes back with a blow of its own.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return enemy->_state == AnimStates::ATTACK && enemy->_animatorOverrideController->GetClip("Attack").get() != dodge;
+        },
+        45))
+        << "no counter-attack; state " << engine::EnumToString(enemy->_state) << ", animator in " << AnimState(enemy);
+    EXPECT_NE(enemy->_currentAttackObject, nullptr);
     EXPECT_TRUE(BackToIdle(enemy, 3.0f)) << "stuck in " << AnimState(enemy);
     (void)hero;
 }

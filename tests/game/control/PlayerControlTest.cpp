@@ -84,16 +84,22 @@ TEST_F(PlayerControlTest, PunchWithTheStickNeutralOrForwardIsTheNormalCombo) {
 }
 
 TEST_F(PlayerControlTest, KickWithTheStickBackButNoArrowPressIsANormalKick) {
-    Input::SetAxis(InputSource::Script, "Keyboard Left-Right", -1.0f);
-    Frames(1);  // the stick alone turns the hero round...
-    Stick(-0.1f);
-    Frames(20);
-    const int facing = hero->_direction;
-    Tap("X");  // ...and X without an arrow pressed this frame is the ordinary kick
+    // Facing +z with the stick pulled back in the very frame X is tapped: the stick chooses the
+    // back punch, never the back kick, so this is the ordinary kick.
+    ASSERT_EQ(hero->_direction, 1);
+    Stick(-1.0f);
+    Tap("X");
     Frames(1);
     EXPECT_FALSE(hero->_backAttack);
-    EXPECT_EQ(hero->_direction, facing);
     EXPECT_EQ(hero->_state, AnimStates::ATTACK);
+    ASSERT_NE(hero->_currentAttackObject, nullptr);
+    bool backKick = false;
+    for (const AttackO& a : hero->_kickBacks->_attacks) backKick = backKick || &a == hero->_currentAttackObject;
+    EXPECT_FALSE(backKick) << "the back kick played";
+    bool kick = false;
+    for (const auto& set : hero->_kicks)
+        for (const AttackO& a : set->_attacks) kick = kick || &a == hero->_currentAttackObject;
+    EXPECT_TRUE(kick) << "the blow is not one of the kick combos";
 }
 
 TEST_F(PlayerControlTest, ArrowPressedWithKickGivesTheBackKick) {

@@ -28,9 +28,8 @@ TEST(ConfigTest, BalanceValuesThatPlayDependsOn) {
     EXPECT_EQ(Config::Diffuculties[0], "Easy");
     EXPECT_EQ(Config::Diffuculties[3], "Insane");
     EXPECT_EQ(Config::DiffucultyMultiplayers, (std::array<float, 4>{1.0f, 1.5f, 2.0f, 3.0f}));
-    EXPECT_NE(Config::LevelDiffucultyPrefix[0].data(), nullptr);
-    EXPECT_TRUE(Config::LevelDiffucultyPrefix[0].empty());
-    EXPECT_EQ(Config::LevelDiffucultyPrefix[3], "i");
+    // Easy levels keep the plain key; the others prefix it with their difficulty's letter.
+    EXPECT_EQ(Config::LevelDiffucultyPrefix, (std::array<std::string_view, 4>{"", "n", "h", "i"}));
 
     EXPECT_EQ(Config::MapEnemyHealth[1], 5.5f);
     EXPECT_EQ(Config::MapSpecialBossEnemyHealth[5], 60.0f);

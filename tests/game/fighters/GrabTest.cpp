@@ -162,6 +162,22 @@ TEST_F(GrabTest, GrabbingNothingIsAMissForThePlayerAndNothingForAnEnemy) {
     enemy->GrabCombo();
     EXPECT_FALSE(enemy->_attackLock);
     EXPECT_EQ(enemy->_state, AnimStates::IDLE);
+    // The miss holds the hero for its clip: locked, in ATTACK, not walking, and a punch is refused.
+    const float z = hero->RootPosition().z;
+    for (int f = 0; f < 20; ++f) {
+        Frames(1);
+        ASSERT_TRUE(hero->_attackLock) << f + 1 << " frames into the missed grab";
+        ASSERT_EQ(hero->_state, AnimStates::ATTACK) << f + 1 << " frames into the missed grab";
+        hero->Movement(glm::vec3(0.0f, 0.0f, 1.0f));
+        hero->PunchCombo();
+        ASSERT_EQ(hero->_animatorOverrideController->GetClip("Attack"), hero->_grabEmpty._animation.ptr)
+            << "a punch cut the missed grab short " << f + 1 << " frames in";
+    }
+    EXPECT_NEAR(hero->RootPosition().z, z, 1e-3f) << "the hero walked during the missed grab";
+    // Once the clip lets go, the hero punches again.
+    ASSERT_TRUE(RunUntil([&] { return !hero->_attackLock; }, 60));
+    hero->PunchCombo();
+    EXPECT_NE(hero->_animatorOverrideController->GetClip("Attack"), hero->_grabEmpty._animation.ptr);
 }
 
 TEST_F(GrabTest, ThirdGrabInARowLetsTheEnemyAnswer) {
@@ -199,6 +215,46 @@ TEST_F(GrabTest, GrabberHeldByAThirdFighterReleasesItsOwnCatch) {
     Frames(1);
     EXPECT_FALSE(hero->_grabbed);
     EXPECT_NE(enemy->_state, AnimStates::GRABBED);
+}
+
+// Faults of a template meet the fight at run time too (a template changed after loading, or one
+// made in code): the grab gives up before it touches the target, a step past the end lets go,
+// and each fault is logged once, not on every grab.
+TEST_F(GrabTest, AnEmptyGrabPoolLeavesALyingTargetAloneAndSaysSoOnce) {
+    Duel();
+    enemy->KnockDown();
+    ASSERT_EQ(enemy->_state, AnimStates::KNOCKDOWN);
+    ASSERT_TRUE(enemy->IsInvoking("StandUp"));
+    hero->_groundGrabs.clear();
+    for (int i = 0; i < 2; ++i) {
+        hero->_attackLock = false;
+        hero->SetState(AnimStates::IDLE);
+        hero->Grabbing(enemy);
+        EXPECT_FALSE(hero->_grabbed);
+        EXPECT_EQ(enemy->_state, AnimStates::KNOCKDOWN);
+        EXPECT_TRUE(enemy->IsInvoking("StandUp")) << "the target would stay down for ever";
+        EXPECT_FALSE(enemy->_iamGrabbed);
+        EXPECT_TRUE(hero->_attackLock) << "the player sees a missed grab";
+    }
+    EXPECT_EQ(logs.Count("_groundGrabs is empty"), 1) << LogText();
+}
+
+TEST_F(GrabTest, AGrabWithoutTheStepToPlayLetsGoAndSaysSoOnce) {
+    Duel();
+    auto broken = std::make_shared<GrabSet>(*hero->_standingGrabs[0]);
+    broken->_grabbCombos.clear();
+    broken->resourcePath = "Fighters/Sets/Broken";
+    hero->_standingGrabs = {engine::Asset<GrabSet>{"Fighters/Sets/Broken", broken}};
+    for (int i = 0; i < 2; ++i) {
+        hero->GrabCombo();
+        EXPECT_FALSE(hero->_grabbed) << "the hold would hang with no step to play";
+        EXPECT_FALSE(hero->_waitingGrabReaction);
+        EXPECT_EQ(enemy->_state, AnimStates::HIT);
+        ASSERT_TRUE(RunUntil([&] { return hero->_state == AnimStates::IDLE && enemy->_state == AnimStates::IDLE; }, 240));
+        Face(hero, 1);
+        Face(enemy, -1);
+    }
+    EXPECT_EQ(logs.Count("has no step 0"), 1) << LogText();
 }
 
 }  // namespace

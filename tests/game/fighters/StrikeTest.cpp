@@ -1,5 +1,9 @@
 // Strikes: combos, the hit box, damage factors, blocks, dodges, guard breaks, knock-downs,
 // lying fighters, death and the power-up.
+#include <set>
+#include <sstream>
+#include <utility>
+
 #include "FighterFixture.h"
 #include "game/fighters/FighterStateHooks.h"
 
@@ -235,6 +239,34 @@ INSTANTIATE_TEST_SUITE_P(
         GuardCase{"weapon_breaks_the_players_guard_without_damage", true, AttackType::FaceAttack, true, true, true, false, 0.0f, AnimStates::HIT, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The guarding hero's dodge: the guard drops and the state is HIT at once, no damage; the dodge
+// clip then holds the lock until it lets go, whatever the state machine makes of the state.
+TEST_F(StrikeTest, ADefendedDodgeDropsTheGuardAndHoldsTheLockThroughItsClip) {
+    Duel(1.0f, 50.0f);
+    hero->Defence(true);
+    Frames(5);
+    ASSERT_EQ(hero->_state, AnimStates::DEFENCE);
+    const float health = hero->_currentHealth;
+    hero->_attackDirection = enemy->_direction;
+    hero->MakeReaction(Blow(AttackType::FaceAttack), 2.0f, nullptr, false, true);
+    EXPECT_EQ(hero->_state, AnimStates::HIT);
+    EXPECT_FALSE(hero->GetAnimBool("Defence"));
+    EXPECT_TRUE(hero->_attackLock);
+    EXPECT_EQ(hero->_currentHealth, health);
+    const engine::AnimationClip* dodge = hero->_animatorOverrideController->GetClip("Attack").get();
+    bool isDodge = false;
+    for (const auto& a : hero->_reactions->_rightFaceEskiv) isDodge = isDodge || a._animation.ptr.get() == dodge;
+    for (const auto& a : hero->_reactions->_leftFaceEskiv) isDodge = isDodge || a._animation.ptr.get() == dodge;
+    EXPECT_TRUE(isDodge);
+    for (int f = 0; f < 8; ++f) {
+        Frames(1);
+        ASSERT_TRUE(hero->_attackLock) << f + 1 << " frames into the dodge";
+        ASSERT_TRUE(hero->CantAttack());
+    }
+    EXPECT_EQ(hero->_currentHealth, health);
+    ASSERT_TRUE(RunUntil([&] { return hero->_state == AnimStates::IDLE && !hero->_attackLock; }, 120));
+}
+
 TEST_F(StrikeTest, EnemyFacingAPunchMayDodgeItAndThenCountersWithoutTakingDamage) {
     Duel(1.0f, 50.0f);
     enemy->_enemyControl->_eskivFreq = 100;
@@ -249,6 +281,108 @@ TEST_F(StrikeTest, EnemyFacingAPunchMayDodgeItAndThenCountersWithoutTakingDamage
     enemy->MakeReaction(Blow(AttackType::FaceAttack), 2.0f, nullptr, true, true);
     EXPECT_NEAR(enemy->_currentHealth, 48.0f, 1e-4f);
 }
+
+// ---------------------------------------------------------------- which reaction a blow plays
+
+/// The name of the reaction-set list holding `clip`, or "custom" / "none".
+std::string ListOf(const ReactionSet& r, const engine::AnimationClip* clip, const AttackO& blow) {
+    for (const AnimationO& a : blow._customReactions)
+        if (a._animation.ptr.get() == clip) return "custom";
+    const std::pair<const char*, const std::vector<AnimationO>*> lists[] = {
+        {"_leftFaceWeak", &r._leftFaceWeak},     {"_rightFaceWeak", &r._rightFaceWeak},
+        {"_leftFaceHeavy", &r._leftFaceHeavy},   {"_rightFaceHeavy", &r._rightFaceHeavy},
+        {"_leftBodyWeak", &r._leftBodyWeak},     {"_rightBodyWeak", &r._rightBodyWeak},
+        {"_leftBodyHeavy", &r._leftBodyHeavy},   {"_rightBodyHeavy", &r._rightBodyHeavy},
+        {"_leftLegWeak", &r._leftLegWeak},       {"_rightLegWeak", &r._rightLegWeak},
+        {"_leftLegHeavy", &r._leftLegHeavy},     {"_rightLegHeavy", &r._rightLegHeavy},
+        {"_ground", &r._ground},                 {"_diesGround", &r._diesGround},
+        {"_diesStandingUp", &r._diesStandingUp}, {"_diesStand", &r._diesStand}};
+    for (const auto& [name, list] : lists)
+        for (const AnimationO& a : *list)
+            if (a._animation.ptr.get() == clip) return name;
+    return "none";
+}
+
+struct ReactionCase {
+    const char* name;
+    AttackType type;
+    AttackDirection side;
+    bool heavy;
+    bool lying;         // the victim lies knocked down
+    bool custom;        // the blow brings its own reactions
+    const char* lists;  // the lists the reaction may come from, separated by spaces
+};
+
+class ReactionChoiceTest : public StrikeTest, public ::testing::WithParamInterface<ReactionCase> {};
+
+TEST_P(ReactionChoiceTest, TheBlowPicksItsListBySideWeightAndKind) {
+    const ReactionCase& k = GetParam();
+    Duel(1.0f, 500.0f);
+    std::set<std::string> seen;
+    for (int i = 0; i < 12; ++i) {
+        enemy->ToIDLE();
+        enemy->SetState(k.lying ? AnimStates::KNOCKDOWN : AnimStates::IDLE);
+        enemy->_attackDirection = hero->_direction;
+        AttackO blow = Blow(k.type, k.heavy, false, k.side);
+        if (k.custom) blow._customReactions = {enemy->_reactions->_leftLegHeavy[0]};
+        enemy->MakeReaction(blow, 0.5f, nullptr, true, false);
+        seen.insert(ListOf(*enemy->_reactions.get(), enemy->_animatorOverrideController->GetClip("Reaction").get(), blow));
+    }
+    std::set<std::string> allowed;
+    std::istringstream names(k.lists);
+    for (std::string n; names >> n;) allowed.insert(n);
+    EXPECT_EQ(seen, allowed) << k.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ReactionChoiceTest,
+    ::testing::Values(
+        ReactionCase{"face_left_weak", AttackType::FaceAttack, AttackDirection::Left, false, false, false, "_leftFaceWeak"},
+        ReactionCase{"face_right_weak", AttackType::FaceAttack, AttackDirection::Right, false, false, false, "_rightFaceWeak"},
+        ReactionCase{"face_left_heavy", AttackType::FaceAttack, AttackDirection::Left, true, false, false, "_leftFaceHeavy"},
+        ReactionCase{"body_right_heavy", AttackType::BoddyAttack, AttackDirection::Right, true, false, false, "_rightBodyHeavy"},
+        ReactionCase{"body_left_weak", AttackType::BoddyAttack, AttackDirection::Left, false, false, false, "_leftBodyWeak"},
+        ReactionCase{"leg_right_weak", AttackType::LegAttack, AttackDirection::Right, false, false, false, "_rightLegWeak"},
+        ReactionCase{"leg_left_heavy", AttackType::LegAttack, AttackDirection::Left, true, false, false, "_leftLegHeavy"},
+        // A jump attack always takes the face's heavy list of its side, heavy or not.
+        ReactionCase{"jump_left", AttackType::JumpAttack, AttackDirection::Left, false, false, false, "_leftFaceHeavy"},
+        ReactionCase{"jump_right", AttackType::JumpAttack, AttackDirection::Right, false, false, false, "_rightFaceHeavy"},
+        ReactionCase{"ground_on_a_lying_fighter", AttackType::GroundAttack, AttackDirection::Left, false, true, false, "_ground"},
+        // On a standing fighter a ground blow is a heavy body blow from either side, whatever its own.
+        ReactionCase{"ground_on_a_standing_fighter", AttackType::GroundAttack, AttackDirection::Left, false, false, false,
+                     "_leftBodyHeavy _rightBodyHeavy"},
+        ReactionCase{"custom_reactions_win", AttackType::FaceAttack, AttackDirection::Right, false, false, true, "custom"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DeathCase {
+    const char* name;
+    AnimStates state;
+    bool knockingDown;
+    const char* list;
+};
+
+class DeathListTest : public StrikeTest, public ::testing::WithParamInterface<DeathCase> {};
+
+TEST_P(DeathListTest, TheDeathFitsHowTheFighterWas) {
+    const DeathCase& k = GetParam();
+    Duel(1.0f, 1.0f);
+    enemy->SetState(k.state);
+    enemy->SetAnimBool("KnockingDown", k.knockingDown);
+    enemy->_currentHealth = 0.0f;
+    ASSERT_TRUE(enemy->IsDeath());
+    AttackO none;
+    EXPECT_EQ(ListOf(*enemy->_reactions.get(), enemy->_animatorOverrideController->GetClip("Die").get(), none), k.list) << k.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, DeathListTest,
+    ::testing::Values(DeathCase{"standing_up", AnimStates::STANDINGUP, false, "_diesStandingUp"},
+                      // Getting up wins over a knock-down flag left set.
+                      DeathCase{"standing_up_while_knocking_down", AnimStates::STANDINGUP, true, "_diesStandingUp"},
+                      DeathCase{"knocked_down", AnimStates::HIT, true, "_diesGround"},
+                      DeathCase{"on_its_feet", AnimStates::IDLE, false, "_diesStand"},
+                      DeathCase{"lying_without_the_flag", AnimStates::KNOCKDOWN, false, "_diesStand"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- knock-downs and lying fighters
 
@@ -293,22 +427,43 @@ TEST_F(StrikeTest, HeroPunchOnALyingEnemyBecomesAGroundPunch) {
     EXPECT_EQ(hero->_currentAttackObject->_attackType, AttackType::GroundAttack);
 }
 
-struct ImmuneCase {
+struct ReactCase {
     AnimStates state;
+    AttackType type;
+    bool reacts;
 };
-class ImmuneStateTest : public StrikeTest, public ::testing::WithParamInterface<AnimStates> {};
+class CanReactTest : public StrikeTest, public ::testing::WithParamInterface<ReactCase> {};
 
-TEST_P(ImmuneStateTest, StrikesAndThrowsDoNotAffectIt) {
+TEST_P(CanReactTest, StrikesAndThrowsAffectAFighterOnlyInTheStatesThatAllowIt) {
+    const ReactCase& k = GetParam();
     Duel(1.0f, 50.0f);
-    enemy->SetState(GetParam());
-    for (AttackType t : {AttackType::FaceAttack, AttackType::GroundAttack, AttackType::JumpAttack})
-        EXPECT_FALSE(enemy->CanReact(Blow(t))) << engine::EnumToString(GetParam());
+    enemy->SetState(k.state);
+    EXPECT_EQ(enemy->CanReact(Blow(k.type)), k.reacts)
+        << engine::EnumToString(k.state) << " / " << engine::EnumToString(k.type);
 }
 
-INSTANTIATE_TEST_SUITE_P(States, ImmuneStateTest,
-                         ::testing::Values(AnimStates::KNOCKINGDOWN, AnimStates::PICK, AnimStates::GRAB,
-                                           AnimStates::GRABBED, AnimStates::DEATH, AnimStates::LIFT),
-                         [](const auto& info) { return std::string(engine::EnumToString(info.param)); });
+INSTANTIATE_TEST_SUITE_P(
+    States, CanReactTest,
+    ::testing::Values(ReactCase{AnimStates::KNOCKINGDOWN, AttackType::FaceAttack, false},
+                      ReactCase{AnimStates::KNOCKINGDOWN, AttackType::GroundAttack, false},
+                      ReactCase{AnimStates::PICK, AttackType::FaceAttack, false},
+                      ReactCase{AnimStates::GRAB, AttackType::JumpAttack, false},
+                      ReactCase{AnimStates::GRABBED, AttackType::GroundAttack, false},
+                      ReactCase{AnimStates::DEATH, AttackType::GroundAttack, false},
+                      ReactCase{AnimStates::LIFT, AttackType::FaceAttack, false},
+                      ReactCase{AnimStates::KNOCKDOWN, AttackType::FaceAttack, false},
+                      ReactCase{AnimStates::KNOCKDOWN, AttackType::JumpAttack, false},
+                      // A lying fighter takes ground blows; standing, reeling or guarding ones take any.
+                      ReactCase{AnimStates::KNOCKDOWN, AttackType::GroundAttack, true},
+                      ReactCase{AnimStates::IDLE, AttackType::FaceAttack, true},
+                      ReactCase{AnimStates::HIT, AttackType::LegAttack, true},
+                      ReactCase{AnimStates::ATTACK, AttackType::BoddyAttack, true},
+                      ReactCase{AnimStates::JUMP, AttackType::JumpAttack, true},
+                      ReactCase{AnimStates::STANDINGUP, AttackType::FaceAttack, true},
+                      ReactCase{AnimStates::DEFENCE, AttackType::GroundAttack, true}),
+    [](const auto& info) {
+        return std::string(engine::EnumToString(info.param.state)) + "_" + engine::EnumToString(info.param.type);
+    });
 
 TEST_F(StrikeTest, InvulnerableHeroIgnoresBlows) {
     Duel(1.0f, 50.0f);

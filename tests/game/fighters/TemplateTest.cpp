@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "FighterFixture.h"
+#include "engine/scene/Prefab.h"
 
 namespace fighters_test {
 namespace {
@@ -71,6 +72,61 @@ TEST_F(TemplateTest, EveryWeaponAndPropBuildsAndRegisters) {
         EXPECT_GT(w->_useCount, 0) << w->gameObject().name;
     }
     EXPECT_EQ(Errors(), 0) << LogText();
+}
+
+// Templates that would leave a fight hanging are refused when they load, naming the file and the
+// field: an empty grab pool, a grab without steps or starting past its last, a weapon without strikes.
+TEST_F(TemplateTest, TemplatesThatWouldHangAFightAreRefusedAtLoad) {
+    const engine::Json step = {{"Attack", "Animations/Fighter/Clips/Grab_Clinch_1_Attack"},
+                               {"Reaction", "Animations/Fighter/Clips/Grab_Clinch_1_Reaction"}};
+    struct Case {
+        const char* name;
+        bool prefab;  // a prefab with a component, else a grab set asset
+        engine::Json json;
+        const char* field;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"empty_standing_grabs", true,
+         {{"name", "F"}, {"components", {{{"type", "CharacterControl"}, {"_standingGrabs", engine::Json::array()}}}}},
+         "_standingGrabs", "at least one grab"},
+        {"empty_ground_grabs", true,
+         {{"name", "F"}, {"components", {{{"type", "CharacterControl"}, {"_groundGrabs", engine::Json::array()}}}}},
+         "_groundGrabs", "at least one grab"},
+        {"weapon_without_strikes", true,
+         {{"name", "W"}, {"components", {{{"type", "Weapons"}, {"_weaponAttacks", engine::Json::array()}}}}},
+         "_weaponAttacks", "at least one strike"},
+        {"grab_without_steps", false, {{"_grabbCombos", engine::Json::array()}}, "_grabbCombos", "at least one step"},
+        {"grab_starting_past_its_steps", false, {{"_grabbCombos", {step}}, {"_comboInd", 1}}, "_comboInd", "outside"},
+        {"grab_with_a_negative_step", false, {{"_comboInd", -1}}, "_comboInd", "outside"},
+        {"grab_step_without_a_clip", false, {{"_grabbCombos", {{{"Attack", step["Attack"]}}}}}, "_grabbCombos",
+         "no Reaction clip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string("Bad/") + c.name + ".json";
+        engine::LoadContext ctx(file);
+        std::string message;
+        try {
+            if (c.prefab) {
+                engine::Prefab::LoadAsset(c.json, ctx);
+            } else {
+                GrabSet g;
+                engine::ReadFields(engine::FieldsOf<GrabSet>(), &g, c.json, ctx, "GrabSet");
+            }
+        } catch (const engine::ResourceError& e) {
+            message = e.what();
+        }
+        ASSERT_FALSE(message.empty()) << "accepted";
+        EXPECT_NE(message.find(file), std::string::npos) << message;
+        EXPECT_NE(message.find(c.field), std::string::npos) << message;
+        EXPECT_NE(message.find(c.why), std::string::npos) << message;
+    }
+    // The game's own grab sets pass.
+    for (const std::string& path : ResourcesIn("Fighters/Sets")) {
+        if (path.find("Grab") == std::string::npos) continue;
+        EXPECT_TRUE(engine::Resources::Load<GrabSet>(path)) << path;
+    }
 }
 
 }  // namespace

@@ -209,5 +209,31 @@ TEST_F(WeaponTest, StartWeaponGoesStraightIntoTheHand) {
     EXPECT_EQ(c->_state, AnimStates::IDLE);
 }
 
+// A weapon without strikes does not swallow the punch: the fighter punches bare-handed, and the
+// fault is logged once.
+TEST_F(WeaponTest, AWeaponWithoutStrikesLeavesThePunchToTheFists) {
+    CharacterControl* hero = MakeHero(0.0f);
+    Settle();
+    Weapons* pipe = MakeWeapon("1Pipe", glm::vec3(0.0f, 0.0f, -8.0f));
+    ASSERT_TRUE(pipe);
+    pipe->_weaponAttacks.clear();
+    pipe->holdedHand = Hand::Right;
+    pipe->_picked = true;
+    hero->_holdedWeaopons.emplace_back(pipe);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(RunUntil([&] { return hero->_state == AnimStates::IDLE && !hero->_attackLock; }, 180));
+        hero->_comboInd = 0;
+        hero->PunchCombo();
+        EXPECT_EQ(hero->_state, AnimStates::ATTACK) << "the punch did nothing";
+        EXPECT_FALSE(hero->_usedWeapon);
+        ASSERT_NE(hero->_currentAttackObject, nullptr);
+        bool bare = false;
+        for (const auto& set : hero->_punches)
+            for (const AttackO& a : set->_attacks) bare = bare || &a == hero->_currentAttackObject;
+        EXPECT_TRUE(bare);
+    }
+    EXPECT_EQ(logs.Count("_weaponAttacks is empty"), 1) << LogText();
+}
+
 }  // namespace
 }  // namespace fighters_test

@@ -127,5 +127,73 @@ TEST_F(PickupTest, WhenHeroAndEnemyReachABananaTogetherOnlyTheHeroEats) {
     EXPECT_EQ(picks[0]["item"], "Banana");
 }
 
+// Which enemy eats a banana: the first in the active list that may eat bananas and stands within
+// reach, once the banana is pickable; it heals by a quarter of its health whatever the banana's
+// own percentage. Eaters head for the first banana even when a weapon was their goal.
+struct BananaCase {
+    const char* name;
+    bool firstEats, secondEats;    // _canPickBanana of the first and second active enemy
+    float firstGap, secondGap;     // their distance from the banana along z
+    bool pickable;
+    int eater;                     // -1 nobody, else the index of the enemy that eats
+};
+
+class EnemyBananaTest : public PickupTest, public ::testing::WithParamInterface<BananaCase> {};
+
+TEST_P(EnemyBananaTest, TheFirstEnemyAllowedAndInReachEatsIt) {
+    const BananaCase& k = GetParam();
+    Build("Oranges");
+    Frames(1);
+    ASSERT_GE(gm->_activeEnemies.size(), 2u);
+    const glm::vec3 at = Hero()->transform().position() + glm::vec3(0.0f, 0.0f, 4.0f);
+    EnemyControl* enemies[2] = {gm->_activeEnemies[0].get(), gm->_activeEnemies[1].get()};
+    const bool eats[2] = {k.firstEats, k.secondEats};
+    const float gaps[2] = {k.firstGap, k.secondGap};
+    float before[2];
+    for (int i = 0; i < 2; ++i) {
+        enemies[i]->aiEnabled = false;
+        enemies[i]->_canPickBanana = eats[i];
+        CharacterControl* c = enemies[i]->GetComponent<CharacterControl>();
+        c->_currentHealth = c->_maximumHealth * 0.5f;
+        before[i] = c->_currentHealth;
+        c->transform().SetPosition(at + glm::vec3(0.0f, 0.0f, gaps[i]));
+    }
+    for (size_t i = 2; i < gm->_activeEnemies.size(); ++i)
+        gm->_activeEnemies[i]->transform().SetPosition(at + glm::vec3(0.0f, 0.0f, 30.0f));
+    engine::GameObject* go = engine::GameObject::Create("Banana");
+    auto* b = go->AddComponent<Banana>();
+    b->_healthPercent = 60.0f;  // the hero's share; enemies always take a quarter
+    b->_pickable = k.pickable;
+    go->transform().SetPosition(at);
+    // Eaters walk to the banana; the others keep to the hero.
+    for (int i = 0; i < 2; ++i) {
+        enemies[i]->_playerCharacterControl = Hero();
+        enemies[i]->Movement();
+        if (eats[i]) {
+            EXPECT_NEAR(glm::distance(enemies[i]->destinationPos, at), 0.0f, 1e-3f) << k.name << " enemy " << i;
+        } else {
+            EXPECT_GT(glm::distance(enemies[i]->destinationPos, at), 1.0f) << k.name << " enemy " << i;
+        }
+    }
+    Frames(1);
+    for (int i = 0; i < 2; ++i) {
+        CharacterControl* c = enemies[i]->GetComponent<CharacterControl>();
+        const float expected = i == k.eater ? before[i] + c->_maximumHealth * 0.25f : before[i];
+        EXPECT_NEAR(c->_currentHealth, expected, 1e-3f) << k.name << " enemy " << i;
+    }
+    EXPECT_EQ(go->activeSelf(), k.eater < 0) << k.name;
+    EXPECT_EQ(gm->_bananaTransform.empty(), k.eater >= 0) << k.name << ": an uneaten banana stays listed";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EnemyBananaTest,
+    ::testing::Values(BananaCase{"an_eater_in_reach", true, false, 0.3f, 5.0f, true, 0},
+                      BananaCase{"the_first_of_two_eaters", true, true, 0.4f, 0.2f, true, 0},
+                      BananaCase{"a_non_eater_first_then_an_eater", false, true, 0.2f, 0.4f, true, 1},
+                      BananaCase{"nobody_allowed", false, false, 0.2f, 0.3f, true, -1},
+                      BananaCase{"an_eater_out_of_reach", true, false, 1.5f, 5.0f, true, -1},
+                      BananaCase{"not_pickable_yet", true, true, 0.2f, 0.3f, false, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace level_test

@@ -225,6 +225,50 @@ TEST_F(DirectorTest, VibrationFollowsTheSettingAndTheThrottle) {
     EXPECT_EQ(engine::Haptics::PulseCount() - pulsesBefore, 2) << "each pulse reaches the device's haptics";
 }
 
+// Entering enemies come in by turns beyond the left and the right end of the field, the first at
+// the left, at the hero's depth, as far out as the list's offset range says: reinforcements 2 to 5,
+// bosses 7 to 10.
+TEST_F(DirectorTest, EnteringEnemiesAlternateSidesAtTheirOffsets) {
+    Build("Reinforcements");
+    Frames(1);
+    gm->_left = -4.0f;
+    gm->_right = 6.0f;
+    struct OffsetCase {
+        glm::vec2 range;
+    };
+    for (const OffsetCase& c : {OffsetCase{{2.0f, 5.0f}}, OffsetCase{{7.0f, 10.0f}}}) {
+        gm->_randomSpawnOffset = c.range;
+        gm->_spawnLeft = false;
+        float lo = 1e9f, hi = -1e9f;
+        for (int i = 0; i < 40; ++i) {
+            const bool rightSide = gm->_spawnLeft;
+            const glm::vec3 hero = gm->_playerControl->transform().position();
+            const glm::vec3 at = gm->FindEnemySpawnPoint();
+            EXPECT_NE(gm->_spawnLeft, rightSide) << "the side switches after every enemy";
+            EXPECT_FLOAT_EQ(at.x, hero.x);
+            EXPECT_FLOAT_EQ(at.y, hero.y);
+            const float out = rightSide ? at.z - gm->_right : gm->_left - at.z;
+            EXPECT_EQ(rightSide, i % 2 == 1) << "left first, then right, by turns";
+            lo = std::min(lo, out);
+            hi = std::max(hi, out);
+        }
+        EXPECT_GE(lo, c.range.x);
+        EXPECT_LE(hi, c.range.y);
+        EXPECT_LT(lo, c.range.x + 1.0f) << "the range is used, not one point";
+        EXPECT_GT(hi, c.range.y - 1.0f);
+    }
+    // Through a real entry: reinforcements at 2 to 5 beyond the ends, the bosses at 7 to 10.
+    gm->_spawnLeft = false;
+    W(0)._maxSpawnEnemyCount = 10;
+    for (const auto& e : std::vector<engine::Ref<EnemyControl>>(W(0)._stillEnemies)) Kill(e.get());
+    ASSERT_FALSE(gm->_activeEnemies.empty()) << "reinforcements were let in";
+    for (const auto& e : gm->_activeEnemies) {
+        const float z = e->transform().position().z;
+        const bool inRange = (z <= gm->_left - 2.0f && z >= gm->_left - 5.0f) || (z >= gm->_right + 2.0f && z <= gm->_right + 5.0f);
+        EXPECT_TRUE(inRange) << z;
+    }
+}
+
 }  // namespace
 }  // namespace level_test
 

@@ -6,6 +6,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Prefab.h"
+#include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
 #include "game/fighters/Arena.h"
@@ -103,6 +104,54 @@ TEST_F(DirectorSetupTest, TheDirectorBuildsEachKindOfLevelFromItsDesign) {
             EXPECT_LE(gm->_right - gm->_left, 9.0f);
         }
     }
+}
+
+// Every street level ends with a boss, and that boss fights with a boss's health: the boss rows of
+// the strength table (a little boss's health, 0.4 more a level), not a street thug's. Played at
+// Normal, whose multiplier is not 1, so a missing factor shows.
+TEST_F(DirectorSetupTest, EveryStreetLevelEndsWithABossOfBossStrength) {
+    const int difficulty = 1;
+    const float m = Config::DiffucultyMultiplayers[difficulty];
+    int street = 0;
+    for (int mapId = 0; mapId < static_cast<int>(Config::MapLevelsOfEachMap.size()); ++mapId) {
+        const int levels = Config::MapLevelsOfEachMap[static_cast<size_t>(mapId)];
+        for (int level = 1; level <= levels; ++level) {
+            SCOPED_TRACE("map " + std::to_string(mapId) + " level " + std::to_string(level));
+            engine::FrameLoop::Reset();
+            GlobalVariables::Reset();
+            DataFunctions::SaveData(DataFunctions::KeyDifficulty(), difficulty);
+            GlobalVariables::_mapId = mapId;
+            GlobalVariables::_level = level;
+            GlobalVariables::maxMapLevel = levels;
+            GameObject* camera = GameObject::Create("Main Camera");
+            camera->AddComponent<engine::Camera>();
+            camera->AddComponent<CamFollow>();
+            GamePlayManager* gm = MakeDirector();
+            ASSERT_TRUE(gm);
+            ASSERT_TRUE(gm->_levelDesignScript);
+            const LevelDesignScript& d = *gm->_levelDesignScript;
+            if (d._specialBossScene) continue;
+            ++street;
+            const Wave& last = d._waves.back();
+            ASSERT_FALSE(last._bossEnemies.empty()) << "the level ends without a boss";
+            const float k = static_cast<float>(level - 1);
+            const size_t at = static_cast<size_t>(mapId);
+            const float expected = m * (Config::MapEnemyHealth[at] + Config::MapLittleBossEnemyHealth[at]) + 0.4f * m * k;
+            for (const auto& boss : last._bossEnemies) {
+                ASSERT_TRUE(boss);
+                EXPECT_TRUE(boss->_boss) << boss->gameObject().name;
+                EXPECT_NEAR(boss->_health, expected, 1e-3f) << boss->gameObject().name;
+                const CharacterControl* c = boss->GetComponent<CharacterControl>();
+                ASSERT_TRUE(c);
+                EXPECT_NEAR(c->_maximumHealth, expected, 1e-3f);
+                // Stronger than anyone of the street the level throws at the hero.
+                EXPECT_GT(boss->_health, m * Config::MapEnemyHealth[at] + 0.2f * m * k);
+            }
+            GameObject::Destroy(&gm->gameObject());
+            Frames(1);
+        }
+    }
+    EXPECT_EQ(street, 77) << "street levels: every level but the special-boss ones";
 }
 
 }  // namespace

@@ -291,7 +291,11 @@ TEST_F(LevelContentTest, HeroListHasFiveHeroesInIdOrderAndTheComingSoonPlacehold
 TEST_F(LevelContentTest, EnemyRosterCoversTheKindsAndManners) {
     const std::vector<std::string> roster = {"Hoodlum", "HoodieGirl", "Punk", "PunkGirl", "Biker", "KnifeGirl",
                                              "Bruiser", "GangLeader", "BikerQueen", "Enforcer", "Giant", "Boxer",
-                                             "Kingpin", "NeonQueen", "Butcher", "RailKing", "SkyViper", "KingpinPrime"};
+                                             "Kingpin", "NeonQueen", "Butcher", "RailKing", "SkyViper", "KingpinPrime",
+                                             "GangLieutenant", "BikerLieutenant", "EnforcerLieutenant"};
+    // The gang leaders close levels, so they are bosses (with a little boss's strength); their
+    // lieutenants guard the special bosses as little bosses that are not bosses.
+    const std::set<std::string> leaders = {"GangLeader", "BikerQueen", "Enforcer"};
     int street = 0, little = 0, bosses = 0, weapon = 0, lift = 0, banana = 0, air = 0, variants = 0;
     std::set<cinsiyet> streetSexes;
     std::set<std::string> tunings;
@@ -306,9 +310,13 @@ TEST_F(LevelContentTest, EnemyRosterCoversTheKindsAndManners) {
         auto prefab = engine::Resources::Load<engine::Prefab>(path);
         GameObject* fresh = engine::Instantiate(*prefab);
         e = fresh->GetComponent<EnemyControl>();
-        EXPECT_FALSE(e->_boss && e->_littleBoss);
-        if (e->_boss) ++bosses;
-        else if (e->_littleBoss) ++little;
+        if (leaders.count(name)) {
+            EXPECT_TRUE(e->_boss && e->_littleBoss);
+        } else {
+            EXPECT_FALSE(e->_boss && e->_littleBoss);
+        }
+        if (e->_littleBoss) ++little;
+        else if (e->_boss) ++bosses;
         else {
             ++street;
             streetSexes.insert(c->_cinsiyet);
@@ -332,8 +340,8 @@ TEST_F(LevelContentTest, EnemyRosterCoversTheKindsAndManners) {
         Frames(1);
     }
     EXPECT_GE(street, 6);
-    EXPECT_GE(little, 3);
-    EXPECT_GE(bosses, 3 + 1);
+    EXPECT_GE(little, 6);
+    EXPECT_GE(bosses, 3 + 5);
     EXPECT_EQ(streetSexes.size(), 2u);
     EXPECT_GE(weapon, 2);
     EXPECT_GE(lift, 2);
