@@ -11,6 +11,7 @@
 #include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
+#include "game/GameLifecycle.h"
 #include "game/fighters/Arena.h"
 #include "game/fighters/Autopilot.h"
 #include "game/fighters/PlayerControl.h"
@@ -137,6 +138,7 @@ engine::GameHooks MakeGameHooks() {
         RegisterSkinTextures();
         RegisterPortraitStudio();
         RegisterUiSprites();
+        InstallLifecycleHooks();
         engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) { BuildArena(scene, arena); });
         engine::SceneManager::RegisterScene("Level", FillSoundPlayers);
         if (engine::CommandLine::Has("autoplay")) {
