@@ -189,6 +189,7 @@ SDL_Window* Window::Handle() { return State().window; }
 bool Window::PumpEvents() {
     WindowState& s = State();
     bool keepRunning = true;
+    bool adopted = false;  // the renderer was rebuilt on a new context during this pump
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -224,8 +225,15 @@ bool Window::PumpEvents() {
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 s.background = false;
-                // The system may have thrown the context away while the app was in the background.
-                if (s.context && SDL_GL_MakeCurrent(s.window, s.context) != 0) RecreateContext();
+                // The system may have thrown the context away while the app was in the background:
+                // SDL on Android then has a new one current already (its device reset follows).
+                if (s.context && SDL_GL_GetCurrentContext() != s.context) {
+                    AdoptCurrentContext(s);
+                    adopted = true;
+                } else if (s.context && SDL_GL_MakeCurrent(s.window, s.context) != 0) {
+                    RecreateContext();
+                    adopted = true;
+                }
                 UpdateSizes(s);
                 UpdatePause(s);
                 AppLifecycle::HandleEvent(e);
@@ -236,7 +244,8 @@ bool Window::PumpEvents() {
                 break;
             case SDL_RENDER_DEVICE_RESET:
                 // SDL on Android found the old context dead on resume and made a new one current.
-                AdoptCurrentContext(s);
+                if (!adopted || SDL_GL_GetCurrentContext() != s.context) AdoptCurrentContext(s);
+                adopted = true;
                 break;
             case SDL_APP_TERMINATING:
                 keepRunning = false;

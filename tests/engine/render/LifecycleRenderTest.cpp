@@ -2,6 +2,8 @@
 // system running short of memory. The events are the ones SDL sends on Android.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "RenderTestSupport.h"
 #include "engine/app/AppLifecycle.h"
 #include "engine/render/GlRenderer.h"
@@ -53,28 +55,35 @@ TEST_F(LifecycleRender, ForegroundAfterALostContextDrawsAgain) {
     int resumed = 0;
     AppLifecycle::OnResumed([&] { ++resumed; });
 
-    Push(SDL_APP_WILLENTERBACKGROUND);
-    Push(SDL_APP_DIDENTERBACKGROUND);
-    Window::PumpEvents();
-    EXPECT_TRUE(AppLifecycle::InBackground());
-    EXPECT_TRUE(Window::IsPaused());
-    SDL_GLContext lost = SDL_GL_GetCurrentContext();
-    SDL_GLContext fresh = SDL_GL_CreateContext(Window::Handle());
-    ASSERT_NE(fresh, nullptr) << SDL_GetError();
-    ASSERT_EQ(SDL_GL_MakeCurrent(Window::Handle(), fresh), 0);
-    SDL_GL_DeleteContext(lost);
-    Push(SDL_RENDER_DEVICE_RESET);
-    Push(SDL_APP_WILLENTERFOREGROUND);
-    Push(SDL_APP_DIDENTERFOREGROUND);
-    Window::PumpEvents();
+    // SDL queues its device reset after the foreground events; either order draws again.
+    const std::vector<Uint32> orders[] = {
+        {SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND, SDL_RENDER_DEVICE_RESET},
+        {SDL_RENDER_DEVICE_RESET, SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.front() == SDL_RENDER_DEVICE_RESET ? "reset first" : "reset last");
+        Push(SDL_APP_WILLENTERBACKGROUND);
+        Push(SDL_APP_DIDENTERBACKGROUND);
+        Window::PumpEvents();
+        EXPECT_TRUE(AppLifecycle::InBackground());
+        EXPECT_TRUE(Window::IsPaused());
+        SDL_GLContext lost = SDL_GL_GetCurrentContext();
+        SDL_GLContext fresh = SDL_GL_CreateContext(Window::Handle());
+        ASSERT_NE(fresh, nullptr) << SDL_GetError();
+        ASSERT_EQ(SDL_GL_MakeCurrent(Window::Handle(), fresh), 0);
+        SDL_GL_DeleteContext(lost);
+        for (Uint32 type : order) Push(type);
+        Window::PumpEvents();
 
-    EXPECT_FALSE(AppLifecycle::InBackground());
-    EXPECT_FALSE(Window::IsPaused());
-    EXPECT_EQ(resumed, 1);
-    const Pixels after = Render();
-    EXPECT_TRUE(IsReddish(after.At(red.x, red.y))) << glm::to_string(after.At(red.x, red.y));
-    EXPECT_TRUE(IsBluish(after.At(blue.x, blue.y))) << glm::to_string(after.At(blue.x, blue.y));
-    EXPECT_NEAR(glm::length(after.At(blue.x, blue.y) - before.At(blue.x, blue.y)), 0.0f, 0.02f);
+        EXPECT_FALSE(AppLifecycle::InBackground());
+        EXPECT_FALSE(Window::IsPaused());
+        EXPECT_EQ(SDL_GL_GetCurrentContext(), fresh) << "the context SDL made is the one in use";
+        const Pixels after = Render();
+        EXPECT_TRUE(IsReddish(after.At(red.x, red.y))) << glm::to_string(after.At(red.x, red.y));
+        EXPECT_TRUE(IsBluish(after.At(blue.x, blue.y))) << glm::to_string(after.At(blue.x, blue.y));
+        EXPECT_NEAR(glm::length(after.At(blue.x, blue.y) - before.At(blue.x, blue.y)), 0.0f, 0.02f);
+    }
+    EXPECT_EQ(resumed, 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
