@@ -85,6 +85,9 @@ TEST_F(InstallTest, TheInstalledGamePlaysABattleWithTheTreesOutOfReach) {
 
 // The package stays small: a stripped binary and the resources under 10 MB.
 TEST_F(InstallTest, TheGameTakesLessThanTenMegabytes) {
+#if defined(RUMBLE_SANITIZED)
+    GTEST_SKIP() << "a sanitizer build's binary is not the one that ships";
+#endif
     const uintmax_t binary = fs::file_size(game / "bin" / "rumble");
     const uintmax_t resources = FolderBytes(game / "share" / "backstreet-rumble");
     RecordProperty("binary_bytes", std::to_string(binary));
