@@ -13,6 +13,7 @@
 #include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
+#include "game/GameLifecycle.h"
 #include "game/fighters/Arena.h"
 #include "game/fighters/Autopilot.h"
 #include "game/fighters/PlayerControl.h"
@@ -176,6 +177,7 @@ engine::GameHooks MakeGameHooks() {
         engine::TouchControls::Instance().SetShown(false);
         AdManager::Ensure();  // once per process, before the first scene; it survives every switch
         RegisterDuelArt();
+        InstallLifecycleHooks();
         engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) {
             BuildArena(scene, arena);
             engine::TouchControls::Instance().SetShown(true);

@@ -25,6 +25,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/Resources.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/AdsSdk.h"
 #include "engine/services/Device.h"
@@ -297,6 +298,12 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         InputSystem::Instance().SetScript(std::move(script));
     }
 
+    // Without its data the game cannot show a single screen: say so instead of an empty window.
+    if (!Resources::ShippedRootFound()) {
+        std::fprintf(stderr, "rumble: the game's resources are missing (see the error above)\n");
+        Trace::Close();
+        return 2;
+    }
     if (game.start && !game.start()) {
         Trace::Close();
         return 2;

@@ -1,10 +1,11 @@
 #include "engine/app/Window.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/app/AppLifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/UiSystem.h"
@@ -89,6 +90,21 @@ void UpdatePause(WindowState& s) {
     if (s.onPause) s.onPause(paused);
 }
 
+// The context current now replaces ours; everything the renderer made lived in the old one.
+void AdoptCurrentContext(WindowState& s) {
+    if (!s.window) return;
+    SDL_GLContext current = SDL_GL_GetCurrentContext();
+    if (!current) {
+        Window::RecreateContext();
+        return;
+    }
+    Log::Info("Window: the GL context was replaced; rebuilding the renderer's objects");
+    s.context = current;
+    SDL_GL_SetSwapInterval(s.options.vsync ? 1 : 0);
+    if (!Renderer::UseGL()) Log::Error("Window: the GL ES 3 renderer cannot run on the new context");
+    UpdateSizes(s);
+}
+
 bool IsInputEvent(Uint32 type) {
     return (type >= SDL_KEYDOWN && type < SDL_MOUSEMOTION) ||          // keys, text, keymap
            (type >= SDL_MOUSEMOTION && type < SDL_JOYAXISMOTION) ||    // mouse
@@ -106,6 +122,11 @@ bool Window::Create(const WindowOptions& options) {
     }
     s.options = options;
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    // The back button is the game's back key (AC_BACK): the activity must not close on it.
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // In the background the main loop keeps handling events (and draws nothing), so pausing and
+    // saving happen when the phone says so rather than when the app comes back.
+    SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Window: SDL video does not start: ") + SDL_GetError() +
                    " (no display? run with --headless, or under xvfb-run)");
@@ -168,6 +189,7 @@ SDL_Window* Window::Handle() { return State().window; }
 bool Window::PumpEvents() {
     WindowState& s = State();
     bool keepRunning = true;
+    bool adopted = false;  // the renderer was rebuilt on a new context during this pump
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -199,15 +221,31 @@ bool Window::PumpEvents() {
             case SDL_APP_DIDENTERBACKGROUND:
                 s.background = true;
                 UpdatePause(s);
+                AppLifecycle::HandleEvent(e);
                 break;
             case SDL_APP_DIDENTERFOREGROUND:
                 s.background = false;
-#if defined(__ANDROID__)
-                // The system may have thrown the context away while the app was in the background.
-                if (SDL_GL_MakeCurrent(s.window, s.context) != 0) RecreateContext();
-#endif
+                // The system may have thrown the context away while the app was in the background:
+                // SDL on Android then has a new one current already (its device reset follows).
+                if (s.context && SDL_GL_GetCurrentContext() != s.context) {
+                    AdoptCurrentContext(s);
+                    adopted = true;
+                } else if (s.context && SDL_GL_MakeCurrent(s.window, s.context) != 0) {
+                    RecreateContext();
+                    adopted = true;
+                }
                 UpdateSizes(s);
                 UpdatePause(s);
+                AppLifecycle::HandleEvent(e);
+                break;
+            case SDL_APP_WILLENTERFOREGROUND:
+            case SDL_APP_LOWMEMORY:
+                AppLifecycle::HandleEvent(e);
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                // SDL on Android found the old context dead on resume and made a new one current.
+                if (!adopted || SDL_GL_GetCurrentContext() != s.context) AdoptCurrentContext(s);
+                adopted = true;
                 break;
             case SDL_APP_TERMINATING:
                 keepRunning = false;

@@ -248,6 +248,16 @@ void Audio::SetPaused(bool paused) {
     Each(s, [&](Mixer& m) { m.SetPaused(paused); });
 }
 
+bool Audio::IsPaused() { return S().running && S().paused; }
+
+int Audio::TrimCaches() {
+    State& s = S();
+    if (!s.running) return 0;
+    int dropped = 0;
+    Each(s, [&](Mixer& m) { dropped += m.TrimCaches(); });
+    return dropped;
+}
+
 void Audio::StopAll() {
     State& s = S();
     if (!s.running) return;

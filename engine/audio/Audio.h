@@ -81,6 +81,10 @@ public:
 
     /// Focus loss and the like: everything holds where it is.
     static void SetPaused(bool paused);
+    static bool IsPaused();
+    /// Low memory: the sound device's copies of sounds not playing go (made again on their
+    /// next play). Returns how many went.
+    static int TrimCaches();
     static void StopAll();
 
     /// Moves the mix on by `seconds` of real time (the frame loop does this every frame).

@@ -256,6 +256,19 @@ void AudioLibrary::Clear() {
     }
 }
 
+int AudioLibrary::Trim() {
+    WaitForSynthesis();
+    int dropped = 0;
+    for (auto& s : TheCache().slots) {
+        std::lock_guard lock(s->mutex);
+        if (s->clip && s->clip->IsMade() && s->clip.use_count() == 1) {
+            s->Renew();
+            ++dropped;
+        }
+    }
+    return dropped;
+}
+
 void Serializer<AudioClipPtr>::Read(const Json& j, AudioClipPtr& clip, LoadContext& ctx) {
     clip = nullptr;
     if (j.is_null()) return;

@@ -62,6 +62,9 @@ public:
     static void WaitForSynthesis();
     /// Forgets every made sound; clips already handed out keep theirs (tests, benchmarks).
     static void Clear();
+    /// Low memory: forgets the made sounds that nobody but the library holds (they are made
+    /// again on their next use). Sounds held by a component or playing stay. Returns how many went.
+    static int Trim();
 };
 
 }  // namespace engine

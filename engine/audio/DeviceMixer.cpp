@@ -81,6 +81,22 @@ void DeviceMixer::Start(int voice, const AudioClipPtr& clip, float volume, bool 
 
 void DeviceMixer::Stop(int voice) { Mix_HaltChannel(voice); }
 
+int DeviceMixer::TrimCaches() {
+    int dropped = 0;
+    for (auto it = _chunks.begin(); it != _chunks.end();) {
+        bool playing = false;
+        for (int v = 0; v < _voices && !playing; ++v) playing = Mix_Playing(v) && Mix_GetChunk(v) == (*it)->chunk;
+        if (playing) {
+            ++it;
+            continue;
+        }
+        Mix_FreeChunk((*it)->chunk);
+        it = _chunks.erase(it);
+        ++dropped;
+    }
+    return dropped;
+}
+
 void DeviceMixer::SetVolume(int voice, float volume) {
     Mix_Volume(voice, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
 }

@@ -25,6 +25,8 @@ public:
     /// Moves the mix on by `seconds` of real time (a backend with its own clock ignores it).
     virtual void Advance(double seconds) = 0;
     virtual void SetPaused(bool paused) = 0;
+    /// Low memory: drops the backend's own copies of sounds not playing. Returns how many went.
+    virtual int TrimCaches() { return 0; }
 };
 
 /// Mixes in software at 44.1 kHz stereo, exactly as much audio per Advance as the time given.
@@ -94,6 +96,7 @@ public:
     bool IsPlaying(int voice) const override;
     void Advance(double) override {}
     void SetPaused(bool paused) override;
+    int TrimCaches() override;
 
 private:
     explicit DeviceMixer(int voices);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -151,16 +149,14 @@ bool InputBindings::Parse(const Json& j, const std::string& file, InputBindings&
 }
 
 bool InputBindings::LoadFile(const std::string& path, InputBindings& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text, why;
+    if (!Resources::ReadFile(path, text, &why)) {
+        error = path + ": cannot be read (" + why + ")";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
     Json j;
     try {
-        j = Json::parse(ss.str());
+        j = Json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         error = path + ": not valid JSON: " + e.what();
         return false;
@@ -173,10 +169,28 @@ InputBindings& InputBindings::Current() {
     return current;
 }
 
+namespace {
+
+// The phone's back button is the back key whatever a bindings file says: without it a player
+// could not leave a window on a device that has no keyboard.
+void KeepDeviceBackKey(InputBindings& b) {
+    auto it = std::find_if(b.keys.begin(), b.keys.end(), [](const auto& k) { return k.key == Input::kBackKey; });
+    if (it == b.keys.end()) {
+        b.keys.emplace_back();
+        it = b.keys.end() - 1;
+        it->key = Input::kBackKey;
+    }
+    if (std::find(it->keyboard.begin(), it->keyboard.end(), SDL_SCANCODE_AC_BACK) == it->keyboard.end())
+        it->keyboard.push_back(SDL_SCANCODE_AC_BACK);
+}
+
+}  // namespace
+
 void InputBindings::LoadDefaults(const std::string& dataDir) {
     std::string error;
     InputBindings shipped;
     if (!LoadFile(Resources::FilePath("Input/Bindings"), shipped, error)) Log::Error("input: " + error);
+    KeepDeviceBackKey(shipped);
     Current() = std::move(shipped);
     if (dataDir.empty()) return;
     const std::string mine = dataDir + "/bindings.json";
@@ -184,6 +198,7 @@ void InputBindings::LoadDefaults(const std::string& dataDir) {
     if (!std::filesystem::exists(mine, ec)) return;
     InputBindings player;
     if (LoadFile(mine, player, error)) {
+        KeepDeviceBackKey(player);
         Current() = std::move(player);
         Log::Info("input: using the key bindings in " + mine);
     } else {

@@ -26,8 +26,10 @@ public:
     /// -1..1; 0 for an axis nobody feeds.
     static float GetAxis(std::string_view axis);
     static float GetAxisRaw(std::string_view axis) { return GetAxis(axis); }
-    /// The device's back key (Escape on desktop, the back button on Android).
-    static bool BackPressed() { return GetKeyDown("Escape"); }
+    /// The virtual key of the device's back key: Escape on desktop, the back button on Android
+    /// (SDL's AC_BACK scancode, always bound to it whatever the bindings file says).
+    static constexpr const char* kBackKey = "Escape";
+    static bool BackPressed() { return GetKeyDown(kBackKey); }
 
     // Feeding: sources call these at any time; they take effect at the start of the next frame.
     static void SetKey(InputSource source, std::string_view key, bool down);

@@ -1,9 +1,7 @@
 // Overlap boxes, ray casts and the layer collision matrix.
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
-#include "engine/SourcePaths.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -197,13 +195,13 @@ bool PhysicsWorld::LoadMatrix(std::string_view resourcePath) {
 void PhysicsWorld::LoadDataMatrix() {
     // Tests point the resource root at their own data; the game's matrix still applies there.
     std::string file = Resources::FilePath(kMatrixResource);
-    if (!Resources::Exists(kMatrixResource)) file = std::string(kSourceResources) + "/" + kMatrixResource + ".json";
+    if (!Resources::Exists(kMatrixResource)) file = Resources::ShippedRoot() + "/" + kMatrixResource + ".json";
     try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in) throw ResourceError(file + ": missing resource '" + kMatrixResource + "'");
+        std::string text;
+        if (!Resources::ReadFile(file, text)) throw ResourceError(file + ": missing resource '" + kMatrixResource + "'");
         Json j;
         try {
-            j = Json::parse(in);
+            j = Json::parse(text);
         } catch (const nlohmann::json::parse_error& e) {
             throw ResourceError(file + ": not valid JSON: " + e.what());
         }

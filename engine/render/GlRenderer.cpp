@@ -307,6 +307,38 @@ void GlRenderer::OnContextLost() {
     _failed = false;
 }
 
+int GlRenderer::TrimCaches() {
+    int freed = 0;
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        Texture& t = it->second;
+        if (t.renderTarget) {
+            // A picture rendered here and still in the library keeps its target: its texture is
+            // the only copy the GPU has, and drawing it again is what costs.
+            if (t.source && ImageLibrary::Find(it->first) == t.source) {
+                ++it;
+                continue;
+            }
+            if (auto rt = _targets.find(it->first); rt != _targets.end()) {
+                glDeleteFramebuffers(1, &rt->second.fbo);
+                glDeleteTextures(1, &rt->second.color);
+                glDeleteRenderbuffers(1, &rt->second.depth);
+                _targets.erase(rt);
+                ++freed;
+            }
+        } else if (t.id) {
+            glDeleteTextures(1, &t.id);
+            ++freed;
+        }
+        it = _textures.erase(it);
+    }
+    if (_skyCache.fbo) glDeleteFramebuffers(1, &_skyCache.fbo);
+    if (_skyCache.color) glDeleteTextures(1, &_skyCache.color);
+    const bool skyUsable = _skyCache.usable;
+    _skyCache = SkyCache{};
+    _skyCache.usable = skyUsable;
+    return freed;
+}
+
 void GlRenderer::OnContextRestored() {
     OnContextLost();
     EnsureObjects();

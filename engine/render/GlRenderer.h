@@ -1,6 +1,6 @@
 #pragma once
 // The GL ES 3.0 back end. Internal to engine/render: everything else goes through Renderer.
-#include <epoxy/gl.h>
+#include "engine/render/GlApi.h"
 
 #include <array>
 #include <memory>
@@ -31,7 +31,10 @@ public:
                          int viewHeight) override;
     void OnContextLost() override;
     void OnContextRestored() override;
+    int TrimCaches() override;
     const RenderStats& Stats() const override { return _stats; }
+    /// GL textures held for pictures right now (render targets included).
+    int TextureCount() const { return static_cast<int>(_textures.size()); }
 
     /// Builds shaders, meshes and buffers if they are missing; false when GL refused.
     bool EnsureObjects();

@@ -25,6 +25,14 @@ std::shared_ptr<Image> ImageLibrary::Find(std::string_view name) {
     return it == lib.end() ? nullptr : it->second;
 }
 
+bool ImageLibrary::Remove(std::string_view name) {
+    auto& lib = Library();
+    auto it = lib.find(name);
+    if (it == lib.end()) return false;
+    lib.erase(it);
+    return true;
+}
+
 void ImageLibrary::Clear() { Library().clear(); }
 
 }  // namespace engine

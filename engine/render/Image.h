@@ -26,6 +26,8 @@ public:
     /// The image of that name, created empty on first request.
     static std::shared_ptr<Image> Get(std::string_view name);
     static std::shared_ptr<Image> Find(std::string_view name);  ///< null if never made
+    /// Forgets one picture (holders of it keep theirs); false when there was none.
+    static bool Remove(std::string_view name);
     static void Clear();
 };
 

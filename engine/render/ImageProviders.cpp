@@ -171,6 +171,13 @@ std::vector<std::string> ImageProviders::Pending() {
     return out;
 }
 
+int ImageProviders::TrimMade() {
+    int dropped = 0;
+    for (const auto& [name, state] : State().names)
+        if (state == NameState::Made && ImageLibrary::Remove(name)) ++dropped;
+    return dropped;
+}
+
 void ImageProviders::ResetRequests() {
     State().names.clear();
     State().pending.clear();

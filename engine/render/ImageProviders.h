@@ -44,6 +44,10 @@ public:
     /// Whether the library holds a picture with pixels under `name`.
     static bool HasPixels(std::string_view name);
 
+    /// Drops every picture a provider made from the library (low memory). The next Request for
+    /// one, as the next frame that draws it makes, has it made again. Returns how many went.
+    static int TrimMade();
+
     /// Forgets requests and the names made or failed so far; providers stay (tests).
     static void ResetRequests();
     /// Forgets everything, providers included.

@@ -43,6 +43,7 @@ public:
     }
     void OnContextLost() override {}
     void OnContextRestored() override {}
+    int TrimCaches() override { return 0; }
     const RenderStats& Stats() const override { return _stats; }
 
 private:

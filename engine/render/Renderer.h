@@ -69,6 +69,9 @@ public:
     virtual void OnContextLost() = 0;
     /// A fresh context is current: objects are recreated lazily on the next frame.
     virtual void OnContextRestored() = 0;
+    /// Low memory: deletes the GL copy of every picture (each is uploaded again when next drawn)
+    /// and the render targets of pictures gone from the library. Returns how many textures went.
+    virtual int TrimCaches() = 0;
     virtual const RenderStats& Stats() const = 0;
 
     /// The game view in pixels: what the interface lays out against.

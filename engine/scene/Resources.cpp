@@ -1,38 +1,89 @@
 #include "engine/scene/Resources.h"
 
-#include <unistd.h>
+#include <SDL2/SDL.h>
 
 #include "engine/SourcePaths.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string FindDefaultRoot() {
-    if (const char* env = std::getenv("RUMBLE_RESOURCES"); env && *env) return env;
-    // A packaged build keeps resources/ next to the executable.
+// The folder of the running program, with SDL's help (it knows each platform's way).
+fs::path ExecutableFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    fs::path folder(base);
+    SDL_free(base);
+    return folder;
+}
+
+// A program started from inside this build tree is a development build: the tests, the
+// benchmarks and build/bin/rumble. A copy installed elsewhere never reaches into the sources.
+bool RunsFromBuildTree(const fs::path& exeFolder) {
+    if (!kSourceFallback || exeFolder.empty()) return false;
     std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path beside = exe.parent_path() / "resources";
-        if (fs::is_directory(beside, ec)) return beside.string();
+    const fs::path exe = fs::weakly_canonical(exeFolder, ec);
+    const fs::path tree = fs::weakly_canonical(kBinaryDir, ec);
+    if (ec) return false;
+    auto e = exe.begin();
+    for (auto t = tree.begin(); t != tree.end(); ++t, ++e) {
+        if (t->empty()) continue;  // a trailing slash
+        if (e == exe.end() || *e != *t) return false;
     }
-    return kSourceResources;
+    return true;
+}
+
+std::vector<std::string> DesktopSearchOrder() {
+    std::vector<std::string> order;
+    if (const char* env = std::getenv("RUMBLE_RESOURCES"); env && *env) order.emplace_back(env);
+    const fs::path exe = ExecutableFolder();
+    if (!exe.empty()) {
+        order.push_back((exe / "resources").lexically_normal().string());
+        order.push_back((exe / ".." / "share" / "backstreet-rumble" / "resources").lexically_normal().string());
+    }
+    if (RunsFromBuildTree(exe)) order.emplace_back(kSourceResources);
+    return order;
+}
+
+std::string FindDefaultRoot(bool& found) {
+    found = true;
+#if defined(__ANDROID__)
+    // Packed into the APK as assets/resources/...: SDL reads a relative path from the assets.
+    return "resources";
+#else
+    const std::vector<std::string> order = DesktopSearchOrder();
+    std::error_code ec;
+    if (const char* env = std::getenv("RUMBLE_RESOURCES"); env && *env && !fs::is_directory(env, ec))
+        Log::Error(std::string("resources: RUMBLE_RESOURCES names no folder (") + env + "); looking further");
+    for (const std::string& folder : order)
+        if (fs::is_directory(folder, ec)) return folder;
+    found = false;
+    std::string tried;
+    for (const std::string& folder : order) tried += (tried.empty() ? "" : ", ") + folder;
+    Log::Error("resources: the game's data folder is missing (looked in " + tried +
+               "); set RUMBLE_RESOURCES to the folder that holds Scenes/ and the rest");
+    return order.empty() ? std::string("resources") : order.front();
+#endif
 }
 
 struct ResourceState {
+    std::string shipped;
+    bool found = false;
     std::string root;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache;
 };
 
 ResourceState& State() {
-    static ResourceState s{FindDefaultRoot(), {}};
+    static ResourceState s = [] {
+        ResourceState r;
+        r.shipped = FindDefaultRoot(r.found);
+        r.root = r.shipped;
+        return r;
+    }();
     return s;
 }
 
@@ -58,24 +109,63 @@ void Resources::SetRoot(std::string root) {
 }
 
 const std::string& Resources::Root() { return State().root; }
+const std::string& Resources::ShippedRoot() { return State().shipped; }
+bool Resources::ShippedRootFound() { return State().found; }
+
+std::vector<std::string> Resources::SearchOrder() {
+#if defined(__ANDROID__)
+    return {"resources"};
+#else
+    return DesktopSearchOrder();
+#endif
+}
+
+bool Resources::ReadFile(const std::string& file, std::string& bytes, std::string* error) {
+    bytes.clear();
+#if !defined(__ANDROID__)
+    // Desktop stdio opens a folder as if it were an empty file.
+    std::error_code ec;
+    if (fs::is_directory(file, ec)) {
+        if (error) *error = "is a folder, not a file";
+        return false;
+    }
+#endif
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    if (!rw) {
+        if (error) *error = std::string("cannot be opened (") + SDL_GetError() + ")";
+        return false;
+    }
+    if (const Sint64 size = SDL_RWsize(rw); size > 0) bytes.reserve(static_cast<size_t>(size));
+    char buffer[1 << 16];
+    for (size_t n; (n = SDL_RWread(rw, buffer, 1, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    SDL_RWclose(rw);
+    return true;
+}
+
+bool Resources::FileExists(const std::string& file) {
+#if defined(__ANDROID__)
+    if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+        SDL_RWclose(rw);
+        return true;
+    }
+    return false;
+#else
+    std::error_code ec;
+    return fs::is_regular_file(file, ec);
+#endif
+}
 
 std::string Resources::FilePath(std::string_view path) { return State().root + "/" + std::string(path) + ".json"; }
 
-bool Resources::Exists(std::string_view path) {
-    if (!IsSafePath(path)) return false;
-    std::error_code ec;
-    return fs::is_regular_file(FilePath(path), ec);
-}
+bool Resources::Exists(std::string_view path) { return IsSafePath(path) && FileExists(FilePath(path)); }
 
 Json Resources::ReadJson(std::string_view path) {
     const std::string file = FilePath(path);
     if (!IsSafePath(path)) throw ResourceError("'" + std::string(path) + "': not a resource path (no '..', '.', empty or absolute parts)");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ResourceError(file + ": missing resource '" + std::string(path) + "'");
-    std::stringstream ss;
-    ss << in.rdbuf();
+    std::string text;
+    if (!FileExists(file) || !ReadFile(file, text)) throw ResourceError(file + ": missing resource '" + std::string(path) + "'");
     try {
-        return Json::parse(ss.str());
+        return Json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         throw ResourceError(file + ": not valid JSON: " + e.what());
     }

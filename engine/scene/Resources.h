@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Reflection.h"
@@ -13,11 +14,29 @@ namespace engine {
 /// Authored data under resources/, loaded by path without the ".json" ending and cached.
 /// An asset type T is loadable when it has `static std::shared_ptr<T> LoadAsset(const Json&, LoadContext&)`
 /// or is a reflected record (read field by field).
+///
+/// Where the game's resources are: on Android the APK's assets ("resources/..."); on desktop the
+/// first folder of: $RUMBLE_RESOURCES, resources/ beside the executable,
+/// ../share/backstreet-rumble/resources from the executable (an installed game), and, for a
+/// program run from its own build tree only, the source tree's resources/.
 class Resources {
 public:
     /// The folder that holds resources (found at start-up; tests may point it elsewhere).
     static void SetRoot(std::string root);
     static const std::string& Root();
+    /// The game's own resources as found at start-up, whatever SetRoot chose since.
+    static const std::string& ShippedRoot();
+    /// False when the start-up search found no resources folder at all (logged then).
+    static bool ShippedRootFound();
+    /// The folders the desktop search tries, in order (with the source tree when allowed).
+    static std::vector<std::string> SearchOrder();
+
+    /// Reads a whole file through SDL's file layer: a relative path on Android names an asset
+    /// in the APK, anything else a file. Every read of shipped data (and of the player's own
+    /// files beside it) goes through here. False, with `error` saying why, when it cannot.
+    static bool ReadFile(const std::string& file, std::string& bytes, std::string* error = nullptr);
+    /// Whether ReadFile would find a file there (a folder is not one).
+    static bool FileExists(const std::string& file);
     /// The file a resource path names: <root>/<path>.json.
     static std::string FilePath(std::string_view path);
     static bool Exists(std::string_view path);

@@ -1,11 +1,11 @@
 #include "engine/ui/FontAtlas.h"
 
-#include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
+#include "engine/scene/Resources.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -21,9 +21,9 @@ constexpr int kFirstB = 160, kCountB = 96;
 constexpr int kGlyphsPerFont = kCountA + kCountB;
 
 std::vector<unsigned char> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    if (!Resources::ReadFile(path, bytes)) return {};
+    return {bytes.begin(), bytes.end()};
 }
 
 int GlyphSlot(char32_t cp) {

@@ -33,9 +33,15 @@ public:
     /// Distance between baselines for size 1 (multiply by the font size).
     float LineHeightPerUnit() const { return (_ascent - _descent + _lineGap) / kBaseSize; }
 
-    /// Folder and files the atlas reads (tests may point it elsewhere before first use).
+    /// Folder and files the atlas reads (tests may point it elsewhere before first use). The
+    /// Android app packs the same two fonts as assets (android/app/build.gradle).
+#if defined(__ANDROID__)
+    static inline std::string regularPath = "fonts/DejaVuSans.ttf";
+    static inline std::string boldPath = "fonts/DejaVuSans-Bold.ttf";
+#else
     static inline std::string regularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static inline std::string boldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+#endif
 
 public:
     ~FontAtlas();

@@ -38,13 +38,19 @@ public:
 
     /// Runs `rumble ARGS` with stdout and stderr in out.txt; returns the exit code (-1 if killed).
     int Run(const std::string& args) const {
-        const std::string cmd = std::string(engine::kBinaryDir) + "/bin/rumble " + args + " >" + (_dir / "out.txt").string() + " 2>&1";
+        const std::string cmd = Runner() + std::string(engine::kBinaryDir) + "/bin/rumble " + args + " >" + (_dir / "out.txt").string() + " 2>&1";
         const int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
     /// Runs `rumble ARGS` in a fresh data folder of its own, tracing to NAME.jsonl; returns the exit code.
     int RunTraced(const std::string& args, const std::string& name) const {
         return Run(args + " --data-dir " + (_dir / (name + "-data")).string() + " --trace " + (_dir / (name + ".jsonl")).string());
+    }
+    /// What starts a program of this build: nothing, or the emulator of a cross build
+    /// (RUMBLE_TEST_RUNNER=qemu-aarch64, set by scripts/cross-arm64).
+    static std::string Runner() {
+        const char* r = std::getenv("RUMBLE_TEST_RUNNER");
+        return r && *r ? std::string(r) + " " : std::string();
     }
     std::string Trace(const std::string& name) const { return Slurp(_dir / (name + ".jsonl")); }
     std::string Output() const { return Slurp(_dir / "out.txt"); }

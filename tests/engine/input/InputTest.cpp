@@ -1,5 +1,8 @@
 #include <SDL2/SDL.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/input/Bindings.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -196,6 +199,33 @@ TEST_F(InputTest, GamepadEventsMapToAxesAndKeys) {
         Frames(1);
         for (const auto& k : Input::KeyNames()) EXPECT_FALSE(Input::GetKey(k)) << k;
     }
+}
+
+// The phone's back button (SDL's AC_BACK) and the desktop's Escape are one back key, also when a
+// player's own bindings file leaves the back button out.
+TEST_F(InputTest, ThePhonesBackButtonIsTheBackKeyWhateverTheBindingsSay) {
+    const std::string dir = testing::TempDir() + "rumble-back-key";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream mine(dir + "/bindings.json");
+        mine << R"({"keys": {"Escape": {"keyboard": ["Backspace"]}, "Z": {"keyboard": ["Z"]}}})";
+    }
+    for (const std::string& data : {std::string(), dir}) {
+        SCOPED_TRACE(data.empty() ? "shipped bindings" : "a player's bindings without the back button");
+        InputBindings::LoadDefaults(data);
+        for (const char* key : {"AC Back", data.empty() ? "Escape" : "Backspace"}) {
+            SCOPED_TRACE(key);
+            Input::HandleEvent(Key(key, true));
+            Frames(1);
+            EXPECT_TRUE(Input::BackPressed());
+            Input::HandleEvent(Key(key, false));
+            Frames(1);
+            EXPECT_FALSE(Input::GetKey(Input::kBackKey));
+        }
+    }
+    EXPECT_EQ(SDL_GetScancodeFromName("AC Back"), SDL_SCANCODE_AC_BACK);
+    std::filesystem::remove_all(dir);
+    InputBindings::LoadDefaults("");
 }
 
 TEST_F(InputTest, BindingFileErrorsNameTheFileAndEntry) {

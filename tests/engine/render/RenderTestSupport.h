@@ -111,6 +111,9 @@ inline std::string FindProgram(const char* name) {
 class PrivateDisplay {
 public:
     static bool Ensure() {
+        // A cross build's tests run under qemu-user: the machine's Xvfb would start, but its GL
+        // driver is not the arm64 one the program loads.
+        if (const char* off = std::getenv("RUMBLE_TEST_NO_DISPLAY"); off && *off && std::string(off) != "0") return false;
         static PrivateDisplay display;
         return display._ok;
     }
@@ -194,7 +197,7 @@ protected:
 
     void SetUp() override {
         EngineTest::SetUp();
-        if (!PrivateDisplay::Ensure()) GTEST_SKIP() << "no Xvfb on this machine";
+        if (!PrivateDisplay::Ensure()) GTEST_SKIP() << "no Xvfb on this machine (or RUMBLE_TEST_NO_DISPLAY is set)";
         engine::WindowOptions o;
         o.width = kWidth;
         o.height = kHeight;
