@@ -6,6 +6,7 @@
 
 #include "engine/core/Time.h"
 #include "game/menus/LoadingScreenArt.h"
+#include "game/menus/MainInterface.h"
 #include "game/menus/SceneLoads.h"
 #include "game/ads/AdManager.h"
 
@@ -23,7 +24,11 @@ void LoadingPlane::Awake() {
     if (transform().childCount() > 0) loadingBgImg = transform().GetChild(0)->gameObject().GetComponent<engine::ui::Image>();
 }
 
-void LoadingPlane::StartLoadScenes() { StartCoroutine(LoadScene("Level")); }
+void LoadingPlane::StartLoadScenes() {
+    // The back key must not open the settings over the loading screen.
+    if (MainInterface* main = MainInterface::instance.get()) main->isMatching = true;
+    StartCoroutine(LoadScene("Level"));
+}
 
 void LoadingPlane::StartLoadMenuScenes() { StartCoroutine(LoadScene("Menu")); }
 
