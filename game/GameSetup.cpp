@@ -46,7 +46,7 @@ void DeclareLevelFlags() {
     CommandLine::Declare({"level", K::Int, "L", "Level: level of the map (1-based)", false, 1, 1000});
     CommandLine::Declare({"difficulty", K::Int, "D", "saved difficulty before the battle: 0 Easy, 1 Normal, 2 Hard, 3 Insane",
                           false, 0, static_cast<int>(Config::DiffucultyMultiplayers.size()) - 1});
-    CommandLine::Declare({"online", K::Switch, "", "Level: an online duel against a copy of a random hero"});
+    CommandLine::Declare({"online", K::Switch, "", "Level: an online duel against a copy of a random hero; with --autoplay from the splash, the bot plays duels once the online button is unlocked"});
 }
 
 // The battle flags start a battle the way the menu's play button does: the same hand-over
@@ -197,7 +197,7 @@ engine::GameHooks MakeGameHooks() {
                 };
             } else {
                 // From the splash or the menu the bot goes through the menus, battle after battle.
-                MenuAutopilot::Ensure(engine::CommandLine::GetInt("battles", 1));
+                MenuAutopilot::Ensure(engine::CommandLine::GetInt("battles", 1), engine::CommandLine::Has("online"));
             }
         }
         return true;

@@ -16,6 +16,7 @@
 #include "game/fighters/PlayerControl.h"
 #include "game/menus/GlobalTipsListener.h"
 #include "game/menus/LoadingPlane.h"
+#include "game/menus/BattleHandOver.h"
 #include "game/menus/MainInterface.h"
 #include "game/menus/SoundMusicManager.h"
 #include "game/menus/WeaponItemInMainUI.h"
@@ -453,18 +454,24 @@ void MainUIManager::MapLevelData() {
 }
 
 void MainUIManager::StartGame(MapItemData* mapItemData, bool isFromMainInterface, bool isFromOnlineMode) {
-    GlobalVariables::_playerID = _characterInd;
-    GlobalVariables::isOnlineMode = isFromOnlineMode;
-    if (!isFromOnlineMode && mapItemData) {
-        GlobalVariables::_mapName = mapItemData->mapName;
-        GlobalVariables::_mapId = mapItemData->mapId;
-        GlobalVariables::maxMapId = static_cast<int>(mapItemDataList.size()) - 1;
-        GlobalVariables::maxMapLevel = mapItemData->totalLevelNum;
-        GlobalVariables::_level = isFromMainInterface ? mapItemData->maxPlayedMapNum : mapItemData->lastChoosedLevel;
-        DataFunctions::SaveData(DataFunctions::KeyLastSelectedMap(), mapItemData->mapId);
+    if (!isFromOnlineMode && !mapItemData) {
+        engine::Log::Error("MainUIManager.StartGame: a normal battle needs its map record; nothing started");
+        return;
     }
-    if (PlayerControl* hero = _playerControl.get()) DataFunctions::SaveData(DataFunctions::KeySelectedCharacterId(), hero->_id);
-    GlobalVariables::weaponNameForBreakableList = weaponNameForBreakableList;
+    // The same hand-over the command line's battle flags make, so the two cannot drift apart.
+    BattleHandOver handOver;
+    handOver.heroIndex = _characterInd;
+    handOver.heroId = _playerControl ? _playerControl->_id : -1;
+    handOver.online = isFromOnlineMode;
+    handOver.ownedWeapons = weaponNameForBreakableList;
+    if (!isFromOnlineMode) {
+        handOver.mapName = mapItemData->mapName;
+        handOver.mapId = mapItemData->mapId;
+        handOver.mapCount = static_cast<int>(mapItemDataList.size());
+        handOver.levelCount = mapItemData->totalLevelNum;
+        handOver.level = isFromMainInterface ? mapItemData->maxPlayedMapNum : mapItemData->lastChoosedLevel;
+    }
+    HandOverToBattle(handOver);
     if (isFromOnlineMode) SetOnlineMapIdAndLevelMap();
     if (LoadingPlane* loading = loadingPlane.get()) {
         loading->gameObject().SetActive(true);

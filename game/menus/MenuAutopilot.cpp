@@ -70,10 +70,10 @@ bool InScene(const char* name) { return engine::SceneManager::GetActiveScene().n
 }  // namespace
 
 void MenuAutopilot::Reflect(engine::FieldList<MenuAutopilot>& f) {
-    f.Add("battles", &MenuAutopilot::battles);
+    f.Add("battles", &MenuAutopilot::battles).Add("duels", &MenuAutopilot::duels);
 }
 
-MenuAutopilot* MenuAutopilot::Ensure(int battles) {
+MenuAutopilot* MenuAutopilot::Ensure(int battles, bool duels) {
     MenuAutopilot* bot = engine::GameObject::FindObjectOfType<MenuAutopilot>(true);
     if (!bot) {
         engine::GameObject* go = engine::GameObject::Create("MenuAutopilot");
@@ -81,6 +81,7 @@ MenuAutopilot* MenuAutopilot::Ensure(int battles) {
         bot = go->AddComponent<MenuAutopilot>();
     }
     bot->battles = std::max(1, battles);
+    bot->duels = duels;
     return bot;
 }
 
@@ -106,7 +107,10 @@ engine::Routine MenuAutopilot::Run() {
             co_return;
         }
         if (battlesPlayed > 0) co_await Shop();
-        co_await PlayOneBattle();
+        if (WantsDuel())
+            co_await PlayOneDuel();
+        else
+            co_await PlayOneBattle();
     }
 }
 
@@ -126,6 +130,24 @@ engine::Routine MenuAutopilot::PlayOneBattle() {
         co_await engine::WaitRealtime(kTap);
     }
     if ((maps = MapChoosePlane::instance.get())) maps->OnClickStartGameBtn();
+    co_await LeaveResultsForTheMenu();
+}
+
+bool MenuAutopilot::WantsDuel() const {
+    MainInterface* main = MainInterface::instance.get();
+    if (!main || !main->isOnlineModeUnlocked) return false;
+    return duels || battlesPlayed % 3 == 2;
+}
+
+engine::Routine MenuAutopilot::PlayOneDuel() {
+    co_await engine::WaitRealtime(kTap);
+    // The matching screen searches, reveals the opponent and starts the duel by itself.
+    if (MainInterface* main = MainInterface::instance.get()) main->OnClickOnlinePlayBtn();
+    co_await LeaveResultsForTheMenu();
+    ++duelsPlayed;
+}
+
+engine::Routine MenuAutopilot::LeaveResultsForTheMenu() {
     // The loading screen, then the battle, which the fighter bot plays to its end.
     co_await engine::WaitUntil([] { return InScene("Level") && ResultsButtonsShown(); });
     ++battlesPlayed;

@@ -121,7 +121,8 @@ def menu_scene(maps):
         stage_root,
         node("Overlay", canvas_components(100), [
             node("Tips", [stretch(), {"type": "GlobalTipsListener", "globalTipsPrefab": "UIInterface/Menu/GlobalTipsItem"}]),
-            node("Fader", [stretch(), image("", "#000000ff", raycast=True), {"type": "UIFader", "img": "Overlay/Fader"}],
+            # The fade-in only darkens the menu's first second: taps go through to the buttons beneath.
+            node("Fader", [stretch(), image("", "#000000ff", raycast=False), {"type": "UIFader", "img": "Overlay/Fader"}],
                  active=False),
             {"prefab": "UIInterface/LoadingPlane", "name": "LoadingPlane", "active": False},
         ]),

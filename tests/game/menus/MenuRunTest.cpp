@@ -110,4 +110,30 @@ TEST_F(MenuRunTest, BattleFlagsHandOverAsTheMenuWouldAndTheBotStillEndsAtTheResu
     EXPECT_TRUE(engine::PlayerPrefs::HasKey("Map_Selected_Last_"));
 }
 
+TEST_F(MenuRunTest, WithTheDuelUnlockedTheOnlineBotGoesFromTheMenuThroughMatchingToADuelAndBack) {
+    // Six stars unlock the online button; the bot then takes it instead of the play button.
+    ASSERT_TRUE(engine::PlayerPrefs::Open((run.dir() / "duel-data").string()));
+    engine::PlayerPrefs::SetInt("MAP_LEVEL_Stars_SF_MapLevel_0_1", 3);
+    engine::PlayerPrefs::SetInt("MAP_LEVEL_Stars_SF_MapLevel_0_2", 3);
+    engine::PlayerPrefs::SetInt("OC", 10);
+    engine::PlayerPrefs::Close();
+    ASSERT_EQ(run.RunTraced("--headless --seed 4 --autoplay --online --battles 1 --frames 40000", "duel"), 0) << run.Output();
+    const std::vector<Json> events = Events(run.Trace("duel"));
+
+    std::vector<std::string> steps;
+    int roundsWon = 0, rounds = 0;
+    for (const Json& e : events) {
+        const std::string event = e["event"];
+        if (event == "scene") steps.push_back(e["name"]);
+        if (event == "match") steps.push_back("match");
+        if (event == "round") ++rounds, roundsWon += e["winner"] == "hero";
+    }
+    const std::vector<std::string> expected = {"Splash", "Menu", "match", "Level", "Menu"};
+    EXPECT_EQ(steps, expected);
+    EXPECT_EQ(rounds, 3) << "a duel always plays its three rounds";
+    ASSERT_TRUE(engine::PlayerPrefs::Open((run.dir() / "duel-data").string()));
+    EXPECT_GE(engine::PlayerPrefs::GetInt("OC"), 10 + 50 * roundsWon) << "each round won pays 50";
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("MAP_LEVEL_Stars_SF_MapLevel_0_3"), 0) << "no level was played";
+}
+
 }  // namespace
