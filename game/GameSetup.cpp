@@ -21,6 +21,7 @@
 #include "game/menus/MakeNoise.h"
 #include "game/menus/SoundCues.h"
 #include "game/render/PortraitStudio.h"
+#include "game/ui/StoreNotice.h"
 #include "game/ui/UiSprites.h"
 
 namespace game {
@@ -133,12 +134,13 @@ engine::GameHooks MakeGameHooks() {
             std::fprintf(stderr, "rumble: %s\n", error.c_str());
             return false;
         }
+        StoreNotice::Install();
         StoreDefaultVolumesOnFirstStart();
         RegisterSkinTextures();
         RegisterPortraitStudio();
         RegisterUiSprites();
         engine::SceneManager::RegisterScene("Arena", [](engine::Scene& scene) { BuildArena(scene, arena); });
-        engine::SceneManager::RegisterScene("Level", FillSoundPlayers);
+        engine::SceneManager::RegisterScene("Level", FillSoundPlayers, true);
         if (engine::CommandLine::Has("autoplay")) {
             Autopilot::Ensure();
             // A bot's battle ends the run once its result is out; a level that never started is a failure.

@@ -13,8 +13,15 @@ class Trace {
 public:
     /// Starts writing to `path` (truncating). Returns false and logs an error when it cannot.
     static bool Open(const std::string& path);
-    static void Close();
+    /// Finishes the file. False when some of the trace could not be written (disk full, a device
+    /// that refuses writes); the first such failure is also logged as it happens.
+    static bool Close();
     static bool Enabled();
+    /// Pushes what was written so far to the file (a "save" is flushed so that a killed run's
+    /// trace still lists every save that was made).
+    static void Flush();
+    /// True once a write to the trace file has failed in this run.
+    static bool WriteFailed();
 
     /// Writes one event. `fields` must be a JSON object (or null for none).
     static void Emit(std::string_view event, const Json& fields = Json());

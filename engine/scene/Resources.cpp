@@ -4,10 +4,10 @@
 
 #include "engine/SourcePaths.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <vector>
 #include <map>
-#include <sstream>
 
 namespace engine {
 namespace {
@@ -70,15 +70,11 @@ bool Resources::Exists(std::string_view path) {
 Json Resources::ReadJson(std::string_view path) {
     const std::string file = FilePath(path);
     if (!IsSafePath(path)) throw ResourceError("'" + std::string(path) + "': not a resource path (no '..', '.', empty or absolute parts)");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ResourceError(file + ": missing resource '" + std::string(path) + "'");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        return Json::parse(ss.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ResourceError(file + ": not valid JSON: " + e.what());
-    }
+    std::error_code ec;
+    if (!fs::exists(file, ec)) throw ResourceError(file + ": missing resource '" + std::string(path) + "'");
+    std::string text, error;
+    if (!ReadDataFile(file, text, error)) throw ResourceError(error);
+    return ParseJson(text, file);
 }
 
 std::shared_ptr<const void> Resources::FindCached(std::type_index type, std::string_view path) {
@@ -92,5 +88,28 @@ void Resources::Store(std::type_index type, std::string_view path, std::shared_p
 }
 
 void Resources::ClearCache() { State().cache.clear(); }
+
+namespace {
+std::vector<std::string>& LoadingStack() {
+    static std::vector<std::string> stack;
+    return stack;
+}
+}  // namespace
+
+Resources::LoadingGuard::LoadingGuard(std::string_view path) {
+    auto& stack = LoadingStack();
+    const std::string file = FilePath(path);
+    if (std::find(stack.begin(), stack.end(), std::string(path)) != stack.end()) {
+        std::string chain;
+        for (const auto& p : stack) chain += p + " -> ";
+        throw ResourceError(file + ": refers to itself (" + chain + std::string(path) + ")");
+    }
+    if (static_cast<int>(stack.size()) >= kMaxReferenceDepth)
+        throw ResourceError(file + ": resources refer to each other more than " + std::to_string(kMaxReferenceDepth) +
+                            " deep (from " + stack.front() + ")");
+    stack.emplace_back(path);
+}
+
+Resources::LoadingGuard::~LoadingGuard() { LoadingStack().pop_back(); }
 
 }  // namespace engine
