@@ -69,14 +69,14 @@ std::string Where(const State& s) { return s.path.empty() ? std::string("the in-
 /// A file opened for reading only may have become writable (space freed, lock released).
 void TryReopenForWriting(State& s) {
     if (!s.conn.readOnly || s.path.empty()) return;
-    Connection fresh;
-    std::string why;
-    if (OpenConnection(s.path, true, false, fresh, why) != OpenResult::Ok) {
-        s.readOnlyWhy = why;
-        return;
-    }
+    // The reading connection may hold the file's lock: let go of it for the attempt.
     CloseConnection(s.conn);
-    s.conn = fresh;
+    std::string why;
+    if (OpenConnection(s.path, true, false, s.conn, why) == OpenResult::Ok) return;
+    s.readOnlyWhy = why;
+    std::string readWhy;
+    OpenForReadingOnly(s.path, s.conn, readWhy);
+    // Reads of this run go on from what is kept in memory even if the file is gone for now.
 }
 
 void ReportFailure(State& s, const std::string& why) {
@@ -272,6 +272,7 @@ void PlayerPrefs::Close() {
     s.pending.clear();
     s.batchDepth = 0;
     s.failing = false;
+    s.undelivered.clear();  // a new run of the store tells its own failures
 }
 
 bool PlayerPrefs::IsOpen() { return S().conn.db && S().conn.onDisk; }

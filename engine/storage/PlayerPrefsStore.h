@@ -54,7 +54,12 @@ enum class OpenResult { Ok, Corrupt, InUse, Unwritable };
 
 /// Opens and checks one store (":memory:" with onDisk false). On failure fills `why`, leaves
 /// `out` empty and says what kind of failure it was.
-OpenResult OpenConnection(const std::string& path, bool onDisk, bool readOnly, Connection& out, std::string& why);
+/// `snapshot` (reading only) reads the file as it lies, without the "-shm" and "-wal" files that
+/// a disk too full cannot take; only for a file whose write-ahead log is empty or absent.
+OpenResult OpenConnection(const std::string& path, bool onDisk, bool readOnly, Connection& out, std::string& why,
+                          bool snapshot = false);
+/// Opens `path` for reading: as usual, or as a snapshot when it is complete without its log.
+OpenResult OpenForReadingOnly(const std::string& path, Connection& out, std::string& why);
 void CloseConnection(Connection& c);
 bool Exec(sqlite3* db, const char* sql, std::string& why);
 

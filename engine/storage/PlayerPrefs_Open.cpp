@@ -156,7 +156,7 @@ std::string MoveAside(const std::string& path, std::string& why) {
 bool OpenForReading(State& s, const std::string& path, const std::string& writeWhy, OpenResult kind) {
     std::string why;
     Connection c;
-    if (OpenConnection(path, true, true, c, why) != OpenResult::Ok) return false;
+    if (OpenForReadingOnly(path, c, why) != OpenResult::Ok) return false;
     s.conn = c;
     s.path = path;
     s.readOnlyWhy = writeWhy;
@@ -209,10 +209,23 @@ void CloseConnection(Connection& c) {
     c = Connection{};
 }
 
-OpenResult OpenConnection(const std::string& path, bool onDisk, bool readOnly, Connection& out, std::string& why) {
+std::string SnapshotUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char ch : path) {
+        if (ch == '%') uri += "%25";
+        else if (ch == '?') uri += "%3f";
+        else if (ch == '#') uri += "%23";
+        else uri += ch;
+    }
+    return uri + "?immutable=1";
+}
+
+OpenResult OpenConnection(const std::string& path, bool onDisk, bool readOnly, Connection& out, std::string& why,
+                          bool snapshot) {
     sqlite3* db = nullptr;
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    int rc = snapshot ? sqlite3_open_v2(SnapshotUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                      : sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         const int code = db ? sqlite3_extended_errcode(db) : rc;
@@ -246,6 +259,18 @@ OpenResult OpenConnection(const std::string& path, bool onDisk, bool readOnly, C
     out.onDisk = onDisk;
     out.readOnly = readOnly;
     return OpenResult::Ok;
+}
+
+OpenResult OpenForReadingOnly(const std::string& path, Connection& out, std::string& why) {
+    const OpenResult r = OpenConnection(path, true, true, out, why);
+    if (r == OpenResult::Ok || r == OpenResult::InUse) return r;
+    // Reading through the log needs its index file, which a full disk may not take. Without
+    // committed frames in the log the file itself is the whole truth and can be read as it is.
+    std::error_code ec;
+    const auto walSize = fs::file_size(path + "-wal", ec);
+    if (!ec && walSize > 0) return r;
+    std::string snapshotWhy;
+    return OpenConnection(path, true, true, out, snapshotWhy, true);
 }
 
 }  // namespace engine::prefs
