@@ -79,7 +79,21 @@ void TryReopenForWriting(State& s) {
     // Reads of this run go on from what is kept in memory even if the file is gone for now.
 }
 
-void ReportFailure(State& s, const std::string& why) {
+/// The cause in a player's words, for the notice; the log keeps SQLite's own text.
+std::string PlainCause(int code, bool readOnly) {
+    if (readOnly) return "the save file cannot be written";
+    switch (code & 0xff) {
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "another program is using the save file";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN: return "the save file cannot be written";
+        default: return "the disk reported an error";
+    }
+}
+
+void ReportFailure(State& s, const std::string& why, const std::string& cause) {
     if (s.failing) return;  // told once; every later save tries again quietly
     s.failing = true;
     std::string keys;
@@ -87,7 +101,7 @@ void ReportFailure(State& s, const std::string& why) {
     if (s.pending.size() > 4) keys += " and " + std::to_string(s.pending.size() - 4) + " more";
     Log::Error("stored settings: cannot save " + keys + " in " + Where(s) + ": " + why +
                " — kept for this run and saved again at the next save; check free space and the data folder's permissions");
-    Notify("progress could not be saved (" + why + ")");
+    Notify("progress could not be saved (" + cause + ")");
 }
 
 /// Writes every waiting value in one transaction: all of them reach the disk, or none.
@@ -115,11 +129,12 @@ bool Flush() {
     }
     ok = ok && Exec(c.db, "COMMIT", why);
     if (!ok) {
+        const std::string cause = PlainCause(c.db ? sqlite3_extended_errcode(c.db) : SQLITE_ERROR, c.readOnly);
         if (c.db && !sqlite3_get_autocommit(c.db)) {
             std::string ignored;
             Exec(c.db, "ROLLBACK", ignored);
         }
-        ReportFailure(s, why);
+        ReportFailure(s, why, cause);
         return false;
     }
     for (const auto& [key, v] : s.pending)

@@ -164,7 +164,8 @@ bool OpenForReading(State& s, const std::string& path, const std::string& writeW
     Log::Error("stored settings: '" + path + "' is read but " + cause + " (" + writeWhy +
                "); what this run saves is kept and written as soon as the file can be written — check free space, "
                "the file's permissions, or close the other copy of the game");
-    Notify("saved progress cannot be written (" + cause + ")");
+    Notify(kind == OpenResult::InUse ? "progress cannot be saved (another program is using the save file)"
+                                     : "progress cannot be saved (the save file cannot be written)");
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -95,6 +96,22 @@ TEST_F(HeadlessRunTest, StartUpRefusalsStopWithAnErrorInsteadOfRunning) {
 TEST_F(HeadlessRunTest, ATraceThatCannotBeWrittenFailsTheRunAndSaysSo) {
     EXPECT_EQ(Run("--headless --frames 60 --data-dir " + (run / "data").string() + " --trace /dev/full"), 1) << run.Output();
     EXPECT_NE(run.Output().find("trace: cannot write to '/dev/full'"), std::string::npos) << run.Output();
+}
+
+TEST_F(HeadlessRunTest, AStoreAnotherProgramHoldsNeitherStopsTheStartNorLosesItsProgress) {
+    const std::string data = (run / "locked").string();
+    ASSERT_EQ(Run("--headless --frames 2 --data-dir " + data), 0) << run.Output();  // a first start makes the store
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((run / "locked" / "progress.db").string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES('OC', 0, 1250);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // The run's first write (the difficulty) cannot be made while the other program writes.
+    EXPECT_EQ(Run("--headless --frames 30 --difficulty 2 --data-dir " + data), 0) << run.Output();
+    EXPECT_NE(run.Output().find("cannot save 'DIFF'"), std::string::npos) << run.Output();
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(game_run::Slurp(run / "locked" / "progress.db").empty(), false);
+    EXPECT_FALSE(std::filesystem::exists(run / "locked" / "progress.db.corrupt-1"));
 }
 
 /// Starts the game headless until told to stop, waits until it plays, sends `sig`, returns the
