@@ -28,6 +28,7 @@
 #include "game/menus/SoundCues.h"
 #include "game/online/DuelArt.h"
 #include "game/render/PortraitStudio.h"
+#include "game/ui/StoreNotice.h"
 #include "game/ui/UiSprites.h"
 
 namespace game {
@@ -167,6 +168,7 @@ engine::GameHooks MakeGameHooks() {
             std::fprintf(stderr, "rumble: %s\n", error.c_str());
             return false;
         }
+        StoreNotice::Install();
         StoreDefaultVolumesOnFirstStart();
         RegisterSkinTextures();
         RegisterPortraitStudio();
@@ -182,7 +184,7 @@ engine::GameHooks MakeGameHooks() {
             BuildArena(scene, arena);
             engine::TouchControls::Instance().SetShown(true);
         });
-        engine::SceneManager::RegisterScene("Level", FillSoundPlayers);
+        engine::SceneManager::RegisterScene("Level", FillSoundPlayers, true);
         WatchForMenuReady();
         if (engine::CommandLine::Has("autoplay")) {
             Autopilot::Ensure();

@@ -9,14 +9,18 @@
 namespace engine {
 namespace {
 
+// An hour: far beyond any move, and short enough that sampling times stay exact to the frame.
+constexpr float kMaxClipLength = 3600.0f;
+
 // Index of the key at or before t and the blend factor towards the next key.
 int Segment(const std::vector<float>& times, float t, float& frac, CurveInterpolation interp) {
     const int n = static_cast<int>(times.size());
-    if (n == 1 || t <= times.front()) {
+    // Written so that a NaN time lands on the first key instead of past the last one.
+    if (n == 1 || !(t > times.front())) {
         frac = 0.0f;
         return 0;
     }
-    if (t >= times.back()) {
+    if (!(t < times.back())) {
         frac = 0.0f;
         return n - 1;
     }
@@ -57,6 +61,8 @@ template <class Push>
 void ReadKeys(const Json& keys, int& count, std::vector<float>& times, LoadContext& ctx, Push&& push) {
     PathScope scope(ctx, "keys");
     if (!keys.is_array() || keys.empty()) ctx.Fail("expected a non-empty list of keys");
+    if (keys.size() > kMaxListItems)
+        ctx.Fail(std::to_string(keys.size()) + " keys is more than the limit of " + std::to_string(kMaxListItems));
     for (size_t i = 0; i < keys.size(); ++i) {
         PathScope k(ctx, i);
         const Json& key = keys[i];
@@ -263,7 +269,8 @@ std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(const Json& j, LoadConte
     if (j.contains("length")) {
         PathScope s(ctx, "length");
         Serializer<float>::Read(j["length"], clip->length, ctx);
-        if (!(clip->length > 0.0f)) ctx.Fail("a clip's length must be above 0");
+        if (!(clip->length > 0.0f) || !(clip->length <= kMaxClipLength))
+            ctx.Fail("a clip's length must be above 0 and at most " + std::to_string(static_cast<int>(kMaxClipLength)) + " s");
     } else {
         clip->length = last > 0.0f ? last : 1.0f;
     }
@@ -292,7 +299,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
     try {
         return LoadAsset(j, ctx);
     } catch (const nlohmann::json::exception& e) {
-        ctx.Fail(e.what());
+        ctx.FailWhereThrown(e.what());
     }
 }
 

@@ -303,7 +303,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
     try {
         return LoadAsset(j, ctx);
     } catch (const nlohmann::json::exception& e) {
-        ctx.Fail(e.what());
+        ctx.FailWhereThrown(e.what());
     }
 }
 

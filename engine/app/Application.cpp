@@ -1,7 +1,11 @@
 #include "engine/app/Application.h"
 
+#include <SDL_hints.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <ctime>
 #include <thread>
@@ -50,6 +54,61 @@ struct AppState {
 AppState& State() {
     static AppState s;
     return s;
+}
+
+// A stop asked for from outside (Ctrl-C, a service manager's SIGTERM) ends the run like closing
+// the window: the frame finishes, the store and the trace are closed, nothing is cut mid-line.
+volatile sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int sig) {
+    g_stopSignal = sig;
+    // A second one is not waited on: the default action ends the process at once.
+    signal(sig, SIG_DFL);
+}
+
+void InstallStopSignals() {
+    // SDL would turn these into a window close and the run could not tell it was stopped.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaction(sig, &sa, nullptr);
+}
+
+/// True (once the frame in progress has ended) when a stop signal came in.
+bool StopRequested() {
+    if (!g_stopSignal || State().quitting) return g_stopSignal != 0;
+    const int sig = g_stopSignal;
+    Log::Info(std::string("application: stopped by ") + (sig == SIGINT ? "SIGINT" : sig == SIGTERM ? "SIGTERM" : "SIGHUP") +
+              "; closing down");
+    Application::Quit(Application::kExitStopped + sig);
+    return true;
+}
+
+/// The resources the engine itself needs: without them the folder is the wrong one.
+bool CheckResourceFolder() {
+    std::error_code ec;
+    const std::string& root = Resources::Root();
+    if (!std::filesystem::is_directory(root, ec)) {
+        std::fprintf(stderr, "rumble: the resources folder '%s' does not exist (set RUMBLE_RESOURCES to the game's resources folder)\n",
+                     root.c_str());
+        return false;
+    }
+    if (!Resources::Exists("Physics/CollisionMatrix")) {
+        std::fprintf(stderr, "rumble: '%s' is not the game's resources folder: it has no %s (set RUMBLE_RESOURCES to the game's "
+                     "resources folder)\n", root.c_str(), Resources::FilePath("Physics/CollisionMatrix").c_str());
+        return false;
+    }
+    return true;
+}
+
+/// Closes the trace; a trace that could not be written whole makes a clean run a failed one.
+int CloseTrace(int code) {
+    if (!Trace::Close()) {
+        std::fprintf(stderr, "rumble: the trace could not be written whole\n");
+        if (code == 0) code = 1;
+    }
+    return code;
 }
 
 void DeclareEngineFlags() {
@@ -163,7 +222,7 @@ void HandleWindowEvent(const SDL_Event& e) {
 void RunHeadless(int maxFrames) {
     const double frame = 1.0 / 60.0;
     int frames = 0;
-    while (!State().quitting && (maxFrames <= 0 || frames < maxFrames)) {
+    while (!State().quitting && !StopRequested() && (maxFrames <= 0 || frames < maxFrames)) {
         // A headless run with a screenshot renders into a hidden window; nothing else reads it.
         if (Window::IsOpen()) {
             Window::PumpEvents();
@@ -180,7 +239,7 @@ void RunWindowed(int maxFrames) {
     // Until the window exists the desktop run paces itself like the phone: real time, target rate.
     auto last = Clock::now();
     int frames = 0;
-    while (!State().quitting && (maxFrames <= 0 || frames < maxFrames)) {
+    while (!State().quitting && !StopRequested() && (maxFrames <= 0 || frames < maxFrames)) {
         if (Window::IsOpen()) {
             if (!Window::PumpEvents()) break;
             SyncScreenGeometry();
@@ -227,6 +286,8 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         return 0;
     }
     app.headless = CommandLine::Has("headless");
+    InstallStopSignals();
+    if (!CheckResourceFolder()) return 2;
     // A headless run is a test or a benchmark: without --seed it still repeats itself.
     const uint64_t seed = CommandLine::Has("seed") ? static_cast<uint64_t>(CommandLine::GetInt("seed"))
                           : app.headless         ? 1u
@@ -244,7 +305,10 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     Device::SetReal(!app.headless);
     if (ads.offline) Device::SetNetworkOverride(false);
     AdsSdk::Install(std::make_unique<LocalAdsSdk>(ads));
-    if (CommandLine::Has("trace") && !Trace::Open(CommandLine::GetString("trace"))) return 2;
+    if (CommandLine::Has("trace") && !Trace::Open(CommandLine::GetString("trace"))) {
+        std::fprintf(stderr, "rumble: --trace: cannot write '%s'\n", CommandLine::GetString("trace").c_str());
+        return 2;
+    }
     app.dataDir = CommandLine::GetString("data-dir");
     const bool wantScreenshot = CommandLine::Has("screenshot");
     if (!app.headless || wantScreenshot) {
@@ -255,8 +319,7 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         if (!Window::Create(options)) {
             if (wantScreenshot) {
                 std::fprintf(stderr, "rumble: --screenshot needs a display (try xvfb-run)\n");
-                Trace::Close();
-                return 2;
+                return CloseTrace(2);
             }
             Log::Error("window: none could be opened; the game runs without a picture");
         }
@@ -276,10 +339,7 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
             Audio::SetPaused(paused);
             Device::NotifyPause(paused);
         });
-    if (CommandLine::Has("audio-out") && !Audio::StartRecording(CommandLine::GetString("audio-out"))) {
-        Trace::Close();
-        return 2;
-    }
+    if (CommandLine::Has("audio-out") && !Audio::StartRecording(CommandLine::GetString("audio-out"))) return CloseTrace(2);
     InputScript::SetButtonHandler([](const std::string& path) { return ui::EventSystem::Click(std::string_view(path)); });
     if (app.dataDir.empty()) app.dataDir = DefaultDataFolder();
     // Without a usable folder the game still plays; progress then lives for this run only.
@@ -292,8 +352,8 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         auto script = std::make_unique<InputScript>();
         if (!script->Load(CommandLine::GetString("input"), error)) {
             std::fprintf(stderr, "rumble: --input: %s\n", error.c_str());
-            Trace::Close();
-            return 2;
+            PlayerPrefs::Close();
+            return CloseTrace(2);
         }
         InputSystem::Instance().SetScript(std::move(script));
     }
@@ -305,13 +365,14 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         return 2;
     }
     if (game.start && !game.start()) {
-        Trace::Close();
-        return 2;
+        PlayerPrefs::Close();
+        return CloseTrace(2);
     }
     const std::string first = CommandLine::GetString("scene", game.firstScene);
     if (!SceneManager::LoadSceneNow(first)) {
-        Trace::Close();
-        return 2;
+        std::fprintf(stderr, "rumble: the first scene '%s' cannot be loaded (see the error above)\n", first.c_str());
+        PlayerPrefs::Close();
+        return CloseTrace(2);
     }
     // The sounds keep being made while the first frames show; one asked for before it is ready
     // is made on the spot, the same as it would have been.
@@ -334,8 +395,7 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     Audio::Shutdown();
     Window::Destroy();
     PlayerPrefs::Close();
-    Trace::Close();
-    return code;
+    return CloseTrace(code);
 }
 
 }  // namespace engine

@@ -18,7 +18,13 @@ struct GameHooks {
 /// The program: command line, clock, trace, stored settings, window or headless loop.
 class Application {
 public:
-    /// Runs the game; returns the process exit code.
+    /// Exit status of a run stopped by a signal: this plus the signal's number (130 for SIGINT,
+    /// 143 for SIGTERM), as a shell reports a process the signal ended.
+    static constexpr int kExitStopped = 128;
+
+    /// Runs the game; returns the process exit code: 0 done, 1 failed (or its trace could not be
+    /// written), 2 a usage or start-up error, kExitStopped + signal when stopped by SIGINT,
+    /// SIGTERM or SIGHUP.
     static int Main(int argc, char** argv, const GameHooks& game);
 
     /// True for a run without window and sound device (--headless).

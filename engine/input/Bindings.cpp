@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Resources.h"
@@ -12,7 +13,7 @@ namespace engine {
 namespace {
 
 bool Fail(std::string& error, const std::string& file, const std::string& where, const std::string& what) {
-    error = file + ": " + where + ": " + what;
+    error = (file.empty() ? std::string("(bindings given without a file name)") : file) + ": " + where + ": " + what;
     return false;
 }
 
@@ -95,14 +96,19 @@ bool InputBindings::Parse(const Json& j, const std::string& file, InputBindings&
                 if (!CheckKeys(s, {"axis", "direction", "threshold"}, file, w, error)) return false;
                 if (!s.contains("axis") || !PadAxis(s["axis"], file, w + ".axis", error, kb.stick.axis)) return false;
                 if (s.contains("direction")) {
-                    if (!s["direction"].is_number_integer() || std::abs(s["direction"].get<int>()) != 1)
+                    // Read with its range checked: 2^32 + 1 must not wrap round to 1.
+                    long long d = 0;
+                    std::string why;
+                    if (!JsonWholeNumber(s["direction"], -1, 1, d, why) || d == 0)
                         return Fail(error, file, w + ".direction", "expected 1 or -1");
-                    kb.stick.direction = s["direction"].get<int>();
+                    kb.stick.direction = static_cast<int>(d);
                 }
                 if (s.contains("threshold")) {
-                    if (!s["threshold"].is_number() || s["threshold"].get<float>() <= 0 || s["threshold"].get<float>() >= 1)
+                    float t = 0.0f;
+                    std::string why;
+                    if (!JsonFloat(s["threshold"], t, why) || t <= 0 || t >= 1)
                         return Fail(error, file, w + ".threshold", "expected a number between 0 and 1");
-                    kb.stick.threshold = s["threshold"].get<float>();
+                    kb.stick.threshold = t;
                 }
             }
             out.keys.push_back(std::move(kb));
@@ -135,9 +141,11 @@ bool InputBindings::Parse(const Json& j, const std::string& file, InputBindings&
                     ab.invert = g["invert"].get<bool>();
                 }
                 if (g.contains("deadZone")) {
-                    if (!g["deadZone"].is_number() || g["deadZone"].get<float>() < 0 || g["deadZone"].get<float>() >= 1)
+                    float z = 0.0f;
+                    std::string why;
+                    if (!JsonFloat(g["deadZone"], z, why) || z < 0 || z >= 1)
                         return Fail(error, file, w + ".deadZone", "expected a number from 0 up to 1");
-                    ab.deadZone = g["deadZone"].get<float>();
+                    ab.deadZone = z;
                 }
                 if (g.contains("negative") && !Buttons(g["negative"], file, w + ".negative", error, ab.padNegative)) return false;
                 if (g.contains("positive") && !Buttons(g["positive"], file, w + ".positive", error, ab.padPositive)) return false;
@@ -150,17 +158,17 @@ bool InputBindings::Parse(const Json& j, const std::string& file, InputBindings&
 
 bool InputBindings::LoadFile(const std::string& path, InputBindings& out, std::string& error) {
     std::string text, why;
+    Json j;
     if (!Resources::ReadFile(path, text, &why)) {
         error = path + ": cannot be read (" + why + ")";
         return false;
     }
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = path + ": not valid JSON: " + e.what();
+    // A bindings file is a few hundred bytes; anything near a megabyte is not one.
+    if (text.size() > (1u << 20)) {
+        error = path + ": is " + std::to_string(text.size()) + " bytes, more than the limit of " + std::to_string(1u << 20);
         return false;
     }
+    if (!ParseJson(text, path, j, error)) return false;
     return Parse(j, path, out, error);
 }
 

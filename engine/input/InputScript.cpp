@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
@@ -17,14 +18,9 @@ std::function<bool(const std::string&)>& ButtonHandler() {
 }  // namespace
 
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path, error);
+    std::string text;
+    if (!ReadDataFile(path, text, error, kMaxFileBytes)) return false;
+    return Parse(text, path, error);
 }
 
 bool InputScript::Parse(const std::string& text, const std::string& file, std::string& error) {
@@ -41,18 +37,18 @@ bool InputScript::Parse(const std::string& text, const std::string& file, std::s
     while (std::getline(lines, line)) {
         ++number;
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (line.size() > kMaxLineBytes)
+            return fail("the line is " + std::to_string(line.size()) + " bytes, more than the limit of " +
+                        std::to_string(kMaxLineBytes));
         Json j;
-        try {
-            j = Json::parse(line);
-        } catch (const nlohmann::json::parse_error&) {
-            return fail("not a JSON object");
-        }
+        std::string why;
+        if (!ParseJson(line, "line", j, why)) return fail("not a JSON object (" + why + ")");
         if (!j.is_object()) return fail("not a JSON object");
-        if (!j.contains("frame") || !j["frame"].is_number_integer() || j["frame"].get<long long>() < 0 ||
-            j["frame"].get<long long>() > 100000000)
-            return fail("\"frame\" must be a whole number of 0 or more");
+        long long frame = 0;
+        if (!j.contains("frame") || !j["frame"].is_number_integer() || !JsonWholeNumber(j["frame"], 0, kMaxFrame, frame, why))
+            return fail("\"frame\" must be a whole number from 0 to " + std::to_string(kMaxFrame));
         Event e;
-        e.frame = j["frame"].get<int>();
+        e.frame = static_cast<int>(frame);
         e.line = number;
         const int kinds = j.contains("key") + j.contains("axis") + j.contains("button");
         if (kinds != 1) return fail("an event names exactly one of \"key\", \"axis\" or \"button\"");
@@ -76,8 +72,8 @@ bool InputScript::Parse(const std::string& text, const std::string& file, std::s
             const auto& axes = Input::AxisNames();
             if (std::find(axes.begin(), axes.end(), e.name) == axes.end()) return fail("unknown axis \"" + e.name + "\"");
             if (!j.contains("value") || !j["value"].is_number()) return fail("an axis event needs a numeric \"value\"");
-            e.value = j["value"].get<float>();
-            if (e.value < -1.0f || e.value > 1.0f) return fail("\"value\" must be between -1 and 1");
+            if (!JsonFloat(j["value"], e.value, why) || e.value < -1.0f || e.value > 1.0f)
+                return fail("\"value\" must be between -1 and 1");
         } else {
             e.kind = Event::Kind::Button;
             if (!j["button"].is_string() || j["button"].get<std::string>().empty())

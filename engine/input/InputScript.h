@@ -13,6 +13,11 @@ namespace engine {
 /// Blank lines are skipped.
 class InputScript {
 public:
+    /// Limits of a script: its size, one line, and the last frame an event may name.
+    static constexpr size_t kMaxFileBytes = 32u << 20;
+    static constexpr size_t kMaxLineBytes = 4096;
+    static constexpr long long kMaxFrame = 100000000;
+
     struct Event {
         int frame = 0;
         enum class Kind { Key, Axis, Button } kind = Kind::Key;
@@ -22,7 +27,8 @@ public:
         int line = 0;
     };
 
-    /// Parses the file; on the first malformed line returns false with "FILE:LINE: what".
+    /// Parses the file; on the first malformed line returns false with "FILE:LINE: what". A folder,
+    /// something that is not a regular file, or a file past kMaxFileBytes is refused whole.
     bool Load(const std::string& path, std::string& error);
     bool Parse(const std::string& text, const std::string& file, std::string& error);
 

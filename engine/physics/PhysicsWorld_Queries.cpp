@@ -193,19 +193,10 @@ bool PhysicsWorld::LoadMatrix(std::string_view resourcePath) {
 }
 
 void PhysicsWorld::LoadDataMatrix() {
-    // Tests point the resource root at their own data; the game's matrix still applies there.
-    std::string file = Resources::FilePath(kMatrixResource);
-    if (!Resources::Exists(kMatrixResource)) file = Resources::ShippedRoot() + "/" + kMatrixResource + ".json";
+    // The matrix is data of the resources in use; a folder without one is a broken install, not
+    // a reason to read some other tree's copy.
     try {
-        std::string text;
-        if (!Resources::ReadFile(file, text)) throw ResourceError(file + ": missing resource '" + kMatrixResource + "'");
-        Json j;
-        try {
-            j = Json::parse(text);
-        } catch (const nlohmann::json::parse_error& e) {
-            throw ResourceError(file + ": not valid JSON: " + e.what());
-        }
-        _dataMatrix = ParseMatrix(j, file);
+        _dataMatrix = ParseMatrix(Resources::ReadJson(kMatrixResource), Resources::FilePath(kMatrixResource));
     } catch (const ResourceError& e) {
         Log::Error(std::string("physics: collision matrix not loaded, every layer collides: ") + e.what());
         _dataMatrix.fill(Physics::AllLayers);

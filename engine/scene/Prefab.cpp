@@ -10,12 +10,19 @@
 namespace engine {
 namespace {
 
+// Sizes no authored object comes near (the largest street has about 400 objects, no object more
+// than 6 components); past them a file only costs play time.
+constexpr size_t kMaxComponents = 32;
+constexpr size_t kMaxChildren = 1024;
+constexpr int kMaxNodes = 8192;
+
 const std::vector<std::string_view> kNodeKeys = {"name", "layer", "tag", "active", "position", "rotation",
                                                  "scale", "components", "children", "prefab"};
 
 // First pass: the node tree without components, so that object paths can be checked afterwards.
 void ReadStructure(const Json& j, Prefab::Node& node, LoadContext& ctx) {
     if (!j.is_object()) ctx.Fail("expected an object node, got " + JsonTypeName(j));
+    if (++ctx.nodesRead > kMaxNodes) ctx.Fail("more objects than the limit of " + std::to_string(kMaxNodes) + " in one file");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (std::find(kNodeKeys.begin(), kNodeKeys.end(), it.key()) == kNodeKeys.end()) {
             PathScope s(ctx, it.key());
@@ -76,6 +83,8 @@ void ReadStructure(const Json& j, Prefab::Node& node, LoadContext& ctx) {
         PathScope s(ctx, "children");
         const Json& kids = j["children"];
         if (!kids.is_array()) ctx.Fail("expected a list of child nodes, got " + JsonTypeName(kids));
+        if (kids.size() > kMaxChildren)
+            ctx.Fail(std::to_string(kids.size()) + " children is more than the limit of " + std::to_string(kMaxChildren));
         node.children.resize(kids.size());
         for (size_t i = 0; i < kids.size(); ++i) {
             PathScope si(ctx, i);
@@ -106,6 +115,8 @@ void ReadComponents(const Json& j, Prefab::Node& node, const Prefab::Node& root,
         PathScope s(ctx, "components");
         const Json& list = j["components"];
         if (!list.is_array()) ctx.Fail("expected a list of components, got " + JsonTypeName(list));
+        if (list.size() > kMaxComponents)
+            ctx.Fail(std::to_string(list.size()) + " components is more than the limit of " + std::to_string(kMaxComponents));
         for (size_t i = 0; i < list.size(); ++i) {
             PathScope si(ctx, i);
             const Json& cj = list[i];

@@ -27,6 +27,14 @@ std::string LoadContext::Where() const {
 
 void LoadContext::Fail(std::string_view what) const { throw ResourceError(Where() + ": " + std::string(what)); }
 
+void LoadContext::NoteUnwinding() {
+    if (_thrownAt.empty()) _thrownAt = Where();
+}
+
+void LoadContext::FailWhereThrown(std::string_view what) const {
+    throw ResourceError((_thrownAt.empty() ? Where() : _thrownAt) + ": " + std::string(what));
+}
+
 std::string JsonTypeName(const Json& j) {
     switch (j.type()) {
         case Json::value_t::null: return "null";
@@ -65,11 +73,10 @@ void ReadFloats(const Json& j, float* out, int minCount, int maxCount, LoadConte
     if (!j.is_array() || static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > maxCount)
         ctx.Fail("expected a list of " + want + " numbers, got " + JsonTypeName(j));
     for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) {
-            PathScope s(ctx, i);
-            ctx.Fail("expected a number, got " + JsonTypeName(j[i]));
-        }
-        out[i] = j[i].get<float>();
+        PathScope s(ctx, i);
+        if (!j[i].is_number()) ctx.Fail("expected a number, got " + JsonTypeName(j[i]));
+        std::string why;
+        if (!JsonFloat(j[i], out[i], why)) ctx.Fail(why);
     }
 }
 

@@ -2,19 +2,23 @@
 // Field reflection for components and data records: one declaration per field serves prefab
 // loading, copying prefab templates into instances, traces and tests.
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <exception>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/Object.h"
 
@@ -22,12 +26,6 @@ namespace engine {
 
 class Component;
 class GameObject;
-
-/// A data fault in a resource: the message names the file and the JSON path.
-class ResourceError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 /// Where a reader is in a resource, for error messages, and how object paths resolve.
 class LoadContext {
@@ -41,28 +39,40 @@ public:
     std::function<bool(std::string_view)> pathExists;
     /// Counts object references read, so callers know which fields to re-read per instance.
     int objectRefsRead = 0;
+    /// Object nodes read so far, against the per-file limit.
+    int nodesRead = 0;
 
     void Push(std::string_view key);
     void PushIndex(size_t index);
     void Pop() { _path.pop_back(); }
     std::string Where() const;
     [[noreturn]] void Fail(std::string_view what) const;
+    /// Fails at the deepest JSON path that an escaping exception (a JSON library error of a
+    /// hand-written reader) left, so that its message still says where it happened.
+    [[noreturn]] void FailWhereThrown(std::string_view what) const;
+    /// Called by a PathScope left by an exception: keeps the first (deepest) place.
+    void NoteUnwinding();
 
 private:
     std::vector<std::string> _path;
+    std::string _thrownAt;
 };
 
 /// Scoped JSON path element.
 class PathScope {
 public:
-    PathScope(LoadContext& c, std::string_view key) : _c(c) { _c.Push(key); }
-    PathScope(LoadContext& c, size_t index) : _c(c) { _c.PushIndex(index); }
-    ~PathScope() { _c.Pop(); }
+    PathScope(LoadContext& c, std::string_view key) : _c(c), _exceptions(std::uncaught_exceptions()) { _c.Push(key); }
+    PathScope(LoadContext& c, size_t index) : _c(c), _exceptions(std::uncaught_exceptions()) { _c.PushIndex(index); }
+    ~PathScope() {
+        if (std::uncaught_exceptions() > _exceptions) _c.NoteUnwinding();
+        _c.Pop();
+    }
     PathScope(const PathScope&) = delete;
     PathScope& operator=(const PathScope&) = delete;
 
 private:
     LoadContext& _c;
+    int _exceptions;
 };
 
 std::string JsonTypeName(const Json& j);
@@ -123,6 +133,18 @@ public:
             static_cast<T*>(d)->*member = static_cast<const T*>(s)->*member;
         };
         fields.push_back(std::move(info));
+        return *this;
+    }
+
+    /// Caps the list the field just declared: a longer list is refused, naming the limit
+    /// (`what` names the entries in the message: "waves", "enemies").
+    FieldList& MaxItems(size_t limit, std::string what = "entries") {
+        FieldInfo& f = fields.back();
+        f.read = [r = std::move(f.read), limit, what = std::move(what)](void* o, const Json& j, LoadContext& ctx) {
+            if (j.is_array() && j.size() > limit)
+                ctx.Fail(std::to_string(j.size()) + " " + what + " is more than the limit of " + std::to_string(limit));
+            r(o, j, ctx);
+        };
         return *this;
     }
 
@@ -214,30 +236,38 @@ struct Serializer<bool> {
     static Json Write(bool v) { return v; }
 };
 
+// Whole numbers must fit the field: a value past its range is refused, never wrapped.
 template <class T>
 struct Serializer<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const Json& j, T& v, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = j.get<T>();
-            return;
-        }
-        if (j.is_number_float()) {
-            double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d))) {
-                v = static_cast<T>(d);
-                return;
-            }
-        }
-        ctx.Fail("expected a whole number, got " + JsonTypeName(j));
+        if (!j.is_number()) ctx.Fail("expected a whole number, got " + JsonTypeName(j));
+        constexpr long long lo = static_cast<long long>(std::numeric_limits<T>::min());
+        constexpr long long hi = std::numeric_limits<T>::max() > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                                     ? std::numeric_limits<long long>::max()
+                                     : static_cast<long long>(std::numeric_limits<T>::max());
+        long long out = 0;
+        std::string why;
+        if (!JsonWholeNumber(j, lo, hi, out, why)) ctx.Fail(why);
+        v = static_cast<T>(out);
     }
     static Json Write(T v) { return v; }
 };
 
+// Numbers must be finite and fit the field (1e39 is no float: it would read as infinity).
 template <class T>
 struct Serializer<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const Json& j, T& v, LoadContext& ctx) {
         if (!j.is_number()) ctx.Fail("expected a number, got " + JsonTypeName(j));
-        v = j.get<T>();
+        float f = 0.0f;
+        std::string why;
+        if constexpr (std::is_same_v<T, float>) {
+            if (!JsonFloat(j, f, why)) ctx.Fail(why);
+            v = f;
+        } else {
+            const double d = j.get<double>();
+            if (!std::isfinite(d)) ctx.Fail("expected a finite number");
+            v = static_cast<T>(d);
+        }
     }
     static Json Write(T v) { return v; }
 };
@@ -268,6 +298,9 @@ struct Serializer<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
     static Json Write(E v) { return EnumToString(v); }
 };
+
+/// Entries of any one list field; fields that cost play time per entry set lower caps (MaxItems).
+inline constexpr size_t kMaxListItems = 65536;
 
 void ReadFloats(const Json& j, float* out, int minCount, int maxCount, LoadContext& ctx);
 
@@ -308,6 +341,8 @@ struct Serializer<std::vector<T, A>> {
             return;
         }
         if (!j.is_array()) ctx.Fail("expected a list, got " + JsonTypeName(j));
+        if (j.size() > kMaxListItems)
+            ctx.Fail(std::to_string(j.size()) + " entries is more than the limit of " + std::to_string(kMaxListItems));
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {

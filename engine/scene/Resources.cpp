@@ -2,10 +2,13 @@
 
 #include <SDL2/SDL.h>
 
-#include "engine/SourcePaths.h"
-
+#include <algorithm>
 #include <filesystem>
 #include <map>
+#include <vector>
+
+#include "engine/SourcePaths.h"
+#include "engine/core/JsonRead.h"
 
 namespace engine {
 namespace {
@@ -57,8 +60,12 @@ std::string FindDefaultRoot(bool& found) {
 #else
     const std::vector<std::string> order = DesktopSearchOrder();
     std::error_code ec;
-    if (const char* env = std::getenv("RUMBLE_RESOURCES"); env && *env && !fs::is_directory(env, ec))
-        Log::Error(std::string("resources: RUMBLE_RESOURCES names no folder (") + env + "); looking further");
+    // A folder named on purpose is the one meant: a wrong one stops the start with its name
+    // rather than quietly playing some other copy of the data.
+    if (const char* env = std::getenv("RUMBLE_RESOURCES"); env && *env && !fs::is_directory(env, ec)) {
+        Log::Error(std::string("resources: RUMBLE_RESOURCES names no folder (") + env + ")");
+        return env;
+    }
     for (const std::string& folder : order)
         if (fs::is_directory(folder, ec)) return folder;
     found = false;
@@ -162,13 +169,12 @@ bool Resources::Exists(std::string_view path) { return IsSafePath(path) && FileE
 Json Resources::ReadJson(std::string_view path) {
     const std::string file = FilePath(path);
     if (!IsSafePath(path)) throw ResourceError("'" + std::string(path) + "': not a resource path (no '..', '.', empty or absolute parts)");
-    std::string text;
-    if (!FileExists(file) || !ReadFile(file, text)) throw ResourceError(file + ": missing resource '" + std::string(path) + "'");
-    try {
-        return Json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ResourceError(file + ": not valid JSON: " + e.what());
-    }
+    std::string text, why;
+    if (!FileExists(file) || !ReadFile(file, text, &why)) throw ResourceError(file + ": missing resource '" + std::string(path) + "'");
+    if (text.size() > JsonLimits::kMaxFileBytes)
+        throw ResourceError(file + ": is " + std::to_string(text.size()) + " bytes, more than the limit of " +
+                            std::to_string(JsonLimits::kMaxFileBytes));
+    return ParseJson(text, file);
 }
 
 std::shared_ptr<const void> Resources::FindCached(std::type_index type, std::string_view path) {
@@ -182,5 +188,28 @@ void Resources::Store(std::type_index type, std::string_view path, std::shared_p
 }
 
 void Resources::ClearCache() { State().cache.clear(); }
+
+namespace {
+std::vector<std::string>& LoadingStack() {
+    static std::vector<std::string> stack;
+    return stack;
+}
+}  // namespace
+
+Resources::LoadingGuard::LoadingGuard(std::string_view path) {
+    auto& stack = LoadingStack();
+    const std::string file = FilePath(path);
+    if (std::find(stack.begin(), stack.end(), std::string(path)) != stack.end()) {
+        std::string chain;
+        for (const auto& p : stack) chain += p + " -> ";
+        throw ResourceError(file + ": refers to itself (" + chain + std::string(path) + ")");
+    }
+    if (static_cast<int>(stack.size()) >= kMaxReferenceDepth)
+        throw ResourceError(file + ": resources refer to each other more than " + std::to_string(kMaxReferenceDepth) +
+                            " deep (from " + stack.front() + ")");
+    stack.emplace_back(path);
+}
+
+Resources::LoadingGuard::~LoadingGuard() { LoadingStack().pop_back(); }
 
 }  // namespace engine

@@ -58,6 +58,7 @@ public:
     static std::shared_ptr<const T> LoadOrThrow(std::string_view path) {
         auto cached = FindCached(typeid(T), path);
         if (cached) return std::static_pointer_cast<const T>(cached);
+        LoadingGuard guard(path);  // a file that refers back to itself would never end
         Json j = ReadJson(path);
         LoadContext ctx(FilePath(path));
         std::shared_ptr<T> asset;
@@ -70,7 +71,7 @@ public:
             }
             if constexpr (requires { asset->resourcePath; }) asset->resourcePath = std::string(path);
         } catch (const nlohmann::json::exception& e) {
-            ctx.Fail(e.what());
+            ctx.FailWhereThrown(e.what());
         }
         Store(typeid(T), path, asset);
         return asset;
@@ -80,7 +81,20 @@ public:
     static Json ReadJson(std::string_view path);
     static void ClearCache();
 
+    /// Resources that load each other by reference nest at most this deep.
+    static constexpr int kMaxReferenceDepth = 32;
+
 private:
+    /// Marks a resource as being loaded; throws ResourceError when it is already on the way
+    /// (a reference cycle) or references nest past kMaxReferenceDepth.
+    class LoadingGuard {
+    public:
+        explicit LoadingGuard(std::string_view path);
+        ~LoadingGuard();
+        LoadingGuard(const LoadingGuard&) = delete;
+        LoadingGuard& operator=(const LoadingGuard&) = delete;
+    };
+
     static std::shared_ptr<const void> FindCached(std::type_index type, std::string_view path);
     static void Store(std::type_index type, std::string_view path, std::shared_ptr<const void> asset);
 };
@@ -109,7 +123,8 @@ struct Serializer<Asset<T>> {
         try {
             a.ptr = Resources::LoadOrThrow<T>(a.path);
         } catch (const ResourceError& e) {
-            ctx.Fail(std::string("in resource '") + a.path + "': " + e.what());
+            // The fault is in the file referred to: its message leads, the reference follows.
+            throw ResourceError(std::string(e.what()) + " (in resource '" + a.path + "', used by " + ctx.Where() + ")");
         }
     }
     static Json Write(const Asset<T>& a) { return a.path.empty() ? Json() : Json(a.path); }

@@ -109,7 +109,11 @@ struct PendingLoad {
 struct SceneState {
     std::unique_ptr<Scene> persistent;
     std::unique_ptr<Scene> active;
-    std::map<std::string, SceneManager::Builder, std::less<>> builders;
+    struct Registered {
+        SceneManager::Builder build;
+        bool needsFile = false;
+    };
+    std::map<std::string, Registered, std::less<>> builders;
     std::unique_ptr<PendingLoad> pending;
 };
 
@@ -153,7 +157,7 @@ void SwitchTo(std::string_view name, const std::vector<Prefab::Node>& nodes) {
     for (size_t i = 0; i < roots.size(); ++i) Prefab::ResolveReferences(nodes[i], roots[i]);
     for (GameObject* r : roots) r->UpdateActiveInHierarchy(true);
     auto it = s.builders.find(name);
-    if (it != s.builders.end() && it->second) it->second(*s.active);
+    if (it != s.builders.end() && it->second.build) it->second.build(*s.active);
     Trace::Emit("scene", Json{{"name", name}});
     Log::Info("scene: '" + std::string(name) + "' is active");
 }
@@ -168,16 +172,28 @@ std::vector<Scene*> SceneManager::LoadedScenes() {
     return {s.persistent.get(), s.active.get()};
 }
 
-void SceneManager::RegisterScene(std::string name, Builder builder) { State().builders[std::move(name)] = std::move(builder); }
-
-bool SceneManager::IsKnownScene(std::string_view name) {
-    return State().builders.count(name) > 0 || Resources::Exists(SceneResource(name));
+void SceneManager::RegisterScene(std::string name, Builder builder, bool needsFile) {
+    State().builders[std::move(name)] = {std::move(builder), needsFile};
 }
 
+namespace {
+/// Why `name` cannot be loaded, or empty when it can.
+std::string WhyUnknown(std::string_view name) {
+    const auto& b = State().builders;
+    auto it = b.find(name);
+    const bool hasFile = Resources::Exists(SceneResource(name));
+    if (hasFile || (it != b.end() && !it->second.needsFile)) return {};
+    const std::string file = Resources::FilePath(SceneResource(name));
+    if (it != b.end()) return "scene: '" + std::string(name) + "' needs its file " + file + ", which is missing";
+    return "scene: no scene named '" + std::string(name) + "' (no builder and no " + file + ")";
+}
+}  // namespace
+
+bool SceneManager::IsKnownScene(std::string_view name) { return WhyUnknown(name).empty(); }
+
 bool SceneManager::LoadSceneNow(std::string_view name) {
-    if (!IsKnownScene(name)) {
-        Log::Error("scene: no scene named '" + std::string(name) + "' (no builder and no " +
-                   Resources::FilePath(SceneResource(name)) + ")");
+    if (const std::string why = WhyUnknown(name); !why.empty()) {
+        Log::Error(why);
         return false;
     }
     std::vector<Prefab::Node> nodes;
@@ -215,8 +231,8 @@ void SceneManager::ProcessPendingSwitch() {
     PendingLoad& p = *s.pending;
     if (!p.parsed) {
         p.parsed = true;
-        if (!IsKnownScene(p.name)) {
-            Log::Error("scene: no scene named '" + p.name + "'");
+        if (const std::string why = WhyUnknown(p.name); !why.empty()) {
+            Log::Error(why);
             p.failed = true;
         } else {
             try {

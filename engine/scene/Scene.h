@@ -86,8 +86,9 @@ public:
     /// Switches at once (start-up, tests). Returns false, with an error logged, on failure.
     static bool LoadSceneNow(std::string_view name);
 
-    /// A scene built by code; when resources/Scenes/<name>.json exists it is loaded first.
-    static void RegisterScene(std::string name, Builder builder);
+    /// A scene built by code; when resources/Scenes/<name>.json exists it is loaded first. With
+    /// `needsFile` the code only completes the file's scene, and a missing file is an error.
+    static void RegisterScene(std::string name, Builder builder, bool needsFile = false);
     static bool IsKnownScene(std::string_view name);
 
     /// Frame loop hook: advances background loads and performs a pending switch.

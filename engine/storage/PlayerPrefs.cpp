@@ -1,233 +1,48 @@
 #include "engine/storage/PlayerPrefs.h"
 
-#include <SDL_error.h>
-#include <SDL_filesystem.h>
-#include <SDL_stdinc.h>
-#include <sqlite3.h>
-
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <limits>
-#include <system_error>
-#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/storage/PlayerPrefsStore.h"
 
 namespace engine {
+namespace prefs {
+
+State& S() {
+    static State state;
+    return state;
+}
+
+void Notify(const std::string& reason) {
+    State& s = S();
+    if (s.onFailure)
+        s.onFailure(reason);
+    else
+        s.undelivered = reason;
+}
+
+}  // namespace prefs
+
 namespace {
 
-namespace fs = std::filesystem;
+using namespace prefs;
 
-// Every value row carries its type, so a key holds an int or a float, never both.
-enum ValueType { kInt = 0, kFloat = 1 };
-
-// The sidecar files SQLite may keep next to the store; they belong to it and move with it.
-constexpr const char* kSidecars[] = {"-wal", "-shm", "-journal"};
-
-struct Statements {
-    sqlite3_stmt* set = nullptr;
-    sqlite3_stmt* get = nullptr;
-    sqlite3_stmt* remove = nullptr;
-    sqlite3_stmt* removeAll = nullptr;
-};
-
-struct Store {
-    sqlite3* db = nullptr;
-    Statements st;
-    bool onDisk = false;
-    std::string path;
-};
-
-Store& S() {
-    static Store store;
-    return store;
-}
-
-void Finalize(Statements& st) {
-    for (sqlite3_stmt* s : {st.set, st.get, st.remove, st.removeAll}) sqlite3_finalize(s);
-    st = {};
-}
-
-void CloseStore(Store& s) {
-    Finalize(s.st);
-    if (s.db) sqlite3_close_v2(s.db);
-    s = Store{};
-}
-
-bool Exec(sqlite3* db, const char* sql, std::string& why) {
-    char* err = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) == SQLITE_OK) return true;
-    why = err ? err : sqlite3_errmsg(db);
-    sqlite3_free(err);
-    return false;
-}
-
-bool IntegrityOk(sqlite3* db, std::string& why) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK) {
-        why = sqlite3_errmsg(db);
-        return false;
-    }
-    std::vector<std::string> rows;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        const unsigned char* text = sqlite3_column_text(st, 0);
-        rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "");
-    }
-    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) return false;
-    if (rows.size() == 1 && rows[0] == "ok") return true;
-    why = "integrity check failed: " + (rows.empty() ? std::string("no answer") : rows[0]);
-    return false;
-}
-
-bool Prepare(sqlite3* db, Statements& st, std::string& why) {
-    struct Item { sqlite3_stmt** out; const char* sql; };
-    const Item items[] = {
-        {&st.set, "INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)"},
-        {&st.get, "SELECT type, value FROM prefs WHERE key = ?1"},
-        {&st.remove, "DELETE FROM prefs WHERE key = ?1"},
-        {&st.removeAll, "DELETE FROM prefs"},
-    };
-    for (const Item& item : items) {
-        if (sqlite3_prepare_v3(db, item.sql, -1, SQLITE_PREPARE_PERSISTENT, item.out, nullptr) != SQLITE_OK) {
-            why = sqlite3_errmsg(db);
-            Finalize(st);
-            return false;
-        }
-    }
-    return true;
-}
-
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
-
-/// Counts the tables of the file and tells whether ours is among them.
-bool ReadTables(sqlite3* db, int& tables, bool& hasPrefs, std::string& why) {
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr) != SQLITE_OK) {
-        why = sqlite3_errmsg(db);
-        return false;
-    }
-    tables = 0;
-    hasPrefs = false;
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        ++tables;
-        const unsigned char* name = sqlite3_column_text(st, 0);
-        if (name && std::string_view(reinterpret_cast<const char*>(name)) == "prefs") hasPrefs = true;
-    }
-    if (rc != SQLITE_DONE) why = sqlite3_errmsg(db);
-    sqlite3_finalize(st);
-    return rc == SQLITE_DONE;
-}
-
-/// Read-only checks, made before anything is written so that a file we refuse is kept as it was.
-bool CheckExistingFile(sqlite3* db, std::string& why) {
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        why = "the file cannot be written";
-        return false;
-    }
-    if (!IntegrityOk(db, why)) return false;
-    int tables = 0;
-    bool hasPrefs = false;
-    if (!ReadTables(db, tables, hasPrefs, why)) return false;
-    if (tables > 0 && !hasPrefs) {
-        why = "it is a database of something else, not a settings store";
-        return false;
-    }
-    if (hasPrefs) {
-        Statements probe;
-        if (!Prepare(db, probe, why)) {
-            why = "its settings table has another shape (" + why + ")";
-            return false;
-        }
-        Finalize(probe);
-    }
-    return true;
-}
-
-/// Opens and checks one store; on failure fills `why` and leaves `out` empty. `inUse` tells a
-/// file locked by another program, which is not a bad file.
-bool OpenStore(const std::string& path, bool onDisk, Store& out, std::string& why, bool* inUse = nullptr) {
-    sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-        sqlite3_close_v2(db);
-        return false;
-    }
-    sqlite3_extended_result_codes(db, 1);
-    bool ok = true;
-    if (onDisk) {
-        sqlite3_busy_timeout(db, 1000);
-        // WAL with a full sync on every commit: a write that returned survives a crash or power cut.
-        ok = CheckExistingFile(db, why) && Exec(db, "PRAGMA journal_mode=WAL", why) &&
-             Exec(db, "PRAGMA synchronous=FULL", why);
-    }
-    Statements st;
-    ok = ok && Exec(db, kSchema, why) && Prepare(db, st, why);
-    if (!ok) {
-        const int code = sqlite3_errcode(db);
-        if (inUse) *inUse = code == SQLITE_BUSY || code == SQLITE_LOCKED;
-        sqlite3_close_v2(db);
-        return false;
-    }
-    out.db = db;
-    out.st = st;
-    out.onDisk = onDisk;
-    out.path = onDisk ? path : std::string();
-    return true;
-}
-
-Store& Current() {
-    Store& s = S();
-    if (!s.db) {
+Connection& Current() {
+    State& s = S();
+    if (!s.conn.db) {
         std::string why;
-        if (!OpenStore(":memory:", false, s, why)) {
+        if (OpenConnection(":memory:", false, false, s.conn, why) != OpenResult::Ok) {
             std::string msg = "stored settings: cannot make an in-memory store: " + why;
             Log::Error(msg);
             throw StoreError(msg);
         }
     }
-    return s;
-}
-
-bool Exists(const fs::path& p) {
-    std::error_code ec;
-    return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
-}
-
-/// Moves the store and its sidecars to "<name>.corrupt-N"; returns the new name, or empty.
-std::string MoveAside(const std::string& path, std::string& why) {
-    std::string aside;
-    for (int n = 1;; ++n) {
-        aside = path + ".corrupt-" + std::to_string(n);
-        bool taken = Exists(aside);
-        for (const char* suffix : kSidecars) taken = taken || Exists(aside + suffix);
-        if (!taken) break;
-    }
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
-        why = ec.message();
-        return {};
-    }
-    for (const char* suffix : kSidecars)
-        if (Exists(path + suffix)) fs::rename(path + suffix, aside + suffix, ec);
-    return aside;
-}
-
-[[noreturn]] void WriteFailed(const Store& s, std::string_view what, std::string_view key, const std::string& why) {
-    std::string msg = "stored settings: cannot " + std::string(what) + " '" + std::string(key) + "' in " +
-                      (s.onDisk ? "'" + s.path + "'" : std::string("the in-memory store")) + ": " + why +
-                      " — check free space and the data folder's permissions";
-    Log::Error(msg);
-    throw StoreError(msg);
+    return s.conn;
 }
 
 /// Runs a prepared write; on failure fills `why` and returns false.
@@ -249,21 +64,102 @@ Json FloatJson(float value) {
     return std::strtod(buf, nullptr);
 }
 
-void Set(std::string_view key, ValueType type, int intValue, float floatValue) {
-    Store& s = Current();
-    sqlite3_stmt* st = s.st.set;
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(st, 2, type);
-    if (type == kInt) {
-        sqlite3_bind_int(st, 3, intValue);
-    } else if (std::isnan(floatValue)) {
-        sqlite3_bind_null(st, 3);  // SQLite has no NaN; a null float row reads back as NaN
-    } else {
-        sqlite3_bind_double(st, 3, floatValue);
-    }
+std::string Where(const State& s) { return s.path.empty() ? std::string("the in-memory store") : "'" + s.path + "'"; }
+
+/// A file opened for reading only may have become writable (space freed, lock released).
+void TryReopenForWriting(State& s) {
+    if (!s.conn.readOnly || s.path.empty()) return;
+    // The reading connection may hold the file's lock: let go of it for the attempt.
+    CloseConnection(s.conn);
     std::string why;
-    if (!StepWrite(s.db, st, why)) WriteFailed(s, "save", key, why);
-    Trace::Emit("save", Json{{"key", key}, {"value", type == kInt ? Json(intValue) : FloatJson(floatValue)}});
+    if (OpenConnection(s.path, true, false, s.conn, why) == OpenResult::Ok) return;
+    s.readOnlyWhy = why;
+    std::string readWhy;
+    OpenForReadingOnly(s.path, s.conn, readWhy);
+    // Reads of this run go on from what is kept in memory even if the file is gone for now.
+}
+
+/// The cause in a player's words, for the notice; the log keeps SQLite's own text.
+std::string PlainCause(int code, bool readOnly) {
+    if (readOnly) return "the save file cannot be written";
+    switch (code & 0xff) {
+        case SQLITE_FULL: return "the disk is full";
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return "another program is using the save file";
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_CANTOPEN: return "the save file cannot be written";
+        default: return "the disk reported an error";
+    }
+}
+
+void ReportFailure(State& s, const std::string& why, const std::string& cause) {
+    if (s.failing) return;  // told once; every later save tries again quietly
+    s.failing = true;
+    std::string keys;
+    for (size_t i = 0; i < s.pending.size() && i < 4; ++i) keys += (i ? ", '" : "'") + s.pending[i].first + "'";
+    if (s.pending.size() > 4) keys += " and " + std::to_string(s.pending.size() - 4) + " more";
+    Log::Error("stored settings: cannot save " + keys + " in " + Where(s) + ": " + why +
+               " — kept for this run and saved again at the next save; check free space and the data folder's permissions");
+    Notify("progress could not be saved (" + cause + ")");
+}
+
+/// Writes every waiting value in one transaction: all of them reach the disk, or none.
+bool Flush() {
+    State& s = S();
+    if (s.pending.empty()) return true;
+    Connection& c = Current();
+    TryReopenForWriting(s);
+    std::string why;
+    bool ok = !c.readOnly;
+    if (!ok) why = "the file can only be read for now (" + s.readOnlyWhy + ")";
+    ok = ok && Exec(c.db, "BEGIN IMMEDIATE", why);
+    for (size_t i = 0; ok && i < s.pending.size(); ++i) {
+        const auto& [key, v] = s.pending[i];
+        sqlite3_stmt* st = c.st.set;
+        sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_int(st, 2, v.type);
+        if (v.type == kInt)
+            sqlite3_bind_int(st, 3, v.intValue);
+        else if (std::isnan(v.floatValue))
+            sqlite3_bind_null(st, 3);  // SQLite has no NaN; a null float row reads back as NaN
+        else
+            sqlite3_bind_double(st, 3, v.floatValue);
+        ok = StepWrite(c.db, st, why);
+    }
+    ok = ok && Exec(c.db, "COMMIT", why);
+    if (!ok) {
+        const std::string cause = PlainCause(c.db ? sqlite3_extended_errcode(c.db) : SQLITE_ERROR, c.readOnly);
+        if (c.db && !sqlite3_get_autocommit(c.db)) {
+            std::string ignored;
+            Exec(c.db, "ROLLBACK", ignored);
+        }
+        ReportFailure(s, why, cause);
+        return false;
+    }
+    for (const auto& [key, v] : s.pending)
+        Trace::Emit("save", Json{{"key", key}, {"value", v.type == kInt ? Json(v.intValue) : FloatJson(v.floatValue)}});
+    // A save in the trace is a save on disk, even if the process dies on the next instruction.
+    Trace::Flush();
+    s.pending.clear();
+    if (s.failing) {
+        s.failing = false;
+        Log::Info("stored settings: saving works again; everything kept is now saved in " + Where(s));
+    }
+    return true;
+}
+
+bool Set(std::string_view key, ValueType type, int intValue, float floatValue) {
+    State& s = S();
+    Current();
+    Value v{type, intValue, floatValue};
+    auto it = std::find_if(s.pending.begin(), s.pending.end(), [&](const auto& p) { return p.first == key; });
+    if (it != s.pending.end())
+        it->second = v;
+    else
+        s.pending.emplace_back(std::string(key), v);
+    if (s.batchDepth > 0) return true;
+    return Flush();
 }
 
 struct Found {
@@ -273,89 +169,134 @@ struct Found {
     float floatValue = 0.0f;
 };
 
+/// A stored value the game cannot use: said once per key, naming it, and read as the nearest
+/// usable value.
+void BadValue(std::string_view key, const std::string& what) {
+    State& s = S();
+    if (s.reportedKeys.count(key)) return;
+    s.reportedKeys.emplace(key);
+    Log::Error("stored settings: '" + std::string(key) + "' in " + Where(s) + " " + what);
+}
+
+const char* StorageClassName(int type) {
+    switch (type) {
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "raw bytes";
+        case SQLITE_FLOAT: return "a number with a fraction";
+        case SQLITE_NULL: return "nothing";
+        default: return "a whole number";
+    }
+}
+
+void ReadInt(sqlite3_stmt* st, std::string_view key, Found& f) {
+    const int column = sqlite3_column_type(st, 1);
+    if (column != SQLITE_INTEGER) {
+        BadValue(key, std::string("holds ") + StorageClassName(column) + " where a whole number belongs; it reads as 0");
+        return;
+    }
+    const sqlite3_int64 v = sqlite3_column_int64(st, 1);
+    constexpr sqlite3_int64 lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    if (v < lo || v > hi) {
+        BadValue(key, "holds " + std::to_string(v) + ", outside the whole numbers the game keeps; it reads as " +
+                          std::to_string(std::clamp(v, lo, hi)));
+    }
+    f.intValue = static_cast<int>(std::clamp(v, lo, hi));
+}
+
+void ReadFloat(sqlite3_stmt* st, std::string_view key, Found& f) {
+    const int column = sqlite3_column_type(st, 1);
+    if (column == SQLITE_NULL) {
+        f.floatValue = std::numeric_limits<float>::quiet_NaN();
+    } else if (column == SQLITE_FLOAT || column == SQLITE_INTEGER) {
+        f.floatValue = static_cast<float>(sqlite3_column_double(st, 1));
+    } else {
+        BadValue(key, std::string("holds ") + StorageClassName(column) + " where a number belongs; it reads as 0");
+    }
+}
+
 Found Get(std::string_view key) {
-    Store& s = Current();
-    sqlite3_stmt* st = s.st.get;
-    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    State& s = S();
     Found f;
+    for (const auto& [k, v] : s.pending)
+        if (k == key) {
+            f.present = true;
+            f.type = v.type;
+            f.intValue = v.intValue;
+            f.floatValue = v.floatValue;
+            return f;
+        }
+    Connection& c = Current();
+    sqlite3_stmt* st = c.st.get;
+    sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW) {
         f.present = true;
-        f.type = sqlite3_column_int(st, 0);
-        if (f.type == kInt) {
-            f.intValue = sqlite3_column_int(st, 1);
+        const sqlite3_int64 type = sqlite3_column_int64(st, 0);
+        if (sqlite3_column_type(st, 0) != SQLITE_INTEGER || (type != kInt && type != kFloat)) {
+            BadValue(key, "has an unknown value type; it reads as 0");
+            f.type = -1;
         } else {
-            f.floatValue = sqlite3_column_type(st, 1) == SQLITE_NULL
-                               ? std::numeric_limits<float>::quiet_NaN()
-                               : static_cast<float>(sqlite3_column_double(st, 1));
+            f.type = static_cast<int>(type);
+            if (f.type == kInt)
+                ReadInt(st, key, f);
+            else
+                ReadFloat(st, key, f);
         }
     } else if (rc != SQLITE_DONE) {
         // A read that fails is reported and answers "absent", like a missing key.
-        Log::Error("stored settings: cannot read '" + std::string(key) + "': " + sqlite3_errmsg(s.db));
+        Log::Error("stored settings: cannot read '" + std::string(key) + "': " + sqlite3_errmsg(c.db));
     }
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
     return f;
 }
 
-}  // namespace
-
-bool PlayerPrefs::Open(const std::string& folder) {
-    Close();
-    Store& s = S();
-    std::string why;
-    if (folder.empty()) {
-        Log::Error("stored settings: no data folder given; progress of this run will not be saved");
-        return false;
-    }
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (ec) {
-        Log::Error("stored settings: cannot create the data folder '" + folder + "' (" + ec.message() +
-                   "); progress of this run will not be saved — check its permissions or pass another --data-dir");
-        return false;
-    }
-    const std::string path = (fs::path(folder) / FileName).string();
-    bool inUse = false;
-    if (OpenStore(path, true, s, why, &inUse)) return true;
-
-    if (inUse) {
-        Log::Error("stored settings: '" + path + "' is in use by another program (" + why +
-                   "); progress of this run will not be saved — close the other copy of the game and start again");
-        return false;
-    }
-    if (!Exists(path)) {
-        Log::Error("stored settings: cannot create '" + path + "' (" + why +
-                   "); progress of this run will not be saved — check the folder's permissions or pass another "
-                   "--data-dir");
-        return false;
-    }
-    std::string moveWhy;
-    std::string aside = MoveAside(path, moveWhy);
-    if (aside.empty()) {
-        Log::Error("stored settings: '" + path + "' is unusable (" + why + ") and cannot be moved aside (" + moveWhy +
-                   "); progress of this run will not be saved — move or delete the file by hand");
-        return false;
-    }
-    Log::Error("stored settings: '" + path + "' is unusable (" + why + "); moved it to '" + aside +
-               "' and started a fresh store, so saved progress starts over — to recover it, put a good copy "
-               "back as '" + path + "' while the game is closed");
-    std::string freshWhy;
-    if (OpenStore(path, true, s, freshWhy)) return true;
-    Log::Error("stored settings: cannot create a fresh '" + path + "' (" + freshWhy +
-               "); progress of this run will not be saved");
-    return false;
+void Delete(std::string_view key, bool all) {
+    State& s = S();
+    Connection& c = Current();
+    if (all)
+        s.pending.clear();
+    else
+        std::erase_if(s.pending, [&](const auto& p) { return p.first == key; });
+    TryReopenForWriting(s);
+    std::string why = "the file can only be read for now (" + s.readOnlyWhy + ")";
+    bool ok = !c.readOnly;
+    if (ok && !all) sqlite3_bind_text(c.st.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    ok = ok && StepWrite(c.db, all ? c.st.removeAll : c.st.remove, why);
+    if (!ok)
+        Log::Error("stored settings: cannot delete " + (all ? std::string("every key") : "'" + std::string(key) + "'") +
+                   " in " + Where(s) + ": " + why);
 }
 
-void PlayerPrefs::Close() { CloseStore(S()); }
+}  // namespace
 
-bool PlayerPrefs::IsOpen() { return S().db && S().onDisk; }
+void PlayerPrefs::Close() {
+    State& s = S();
+    if (!s.pending.empty() && s.conn.onDisk) {
+        Flush();
+        if (!s.pending.empty()) {
+            std::string keys;
+            for (const auto& p : s.pending) keys += (keys.empty() ? "'" : ", '") + p.first + "'";
+            Log::Error("stored settings: " + std::to_string(s.pending.size()) + " value(s) could not be saved in " +
+                       Where(s) + " before closing: " + keys);
+        }
+    }
+    CloseConnection(s.conn);
+    s.path.clear();
+    s.readOnlyWhy.clear();
+    s.pending.clear();
+    s.batchDepth = 0;
+    s.failing = false;
+    s.undelivered.clear();  // a new run of the store tells its own failures
+}
+
+bool PlayerPrefs::IsOpen() { return S().conn.db && S().conn.onDisk; }
 
 std::string PlayerPrefs::Path() { return S().path; }
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { Set(key, kInt, value, 0.0f); }
+bool PlayerPrefs::SetInt(std::string_view key, int value) { return Set(key, kInt, value, 0.0f); }
 
-void PlayerPrefs::SetFloat(std::string_view key, float value) { Set(key, kFloat, 0, value); }
+bool PlayerPrefs::SetFloat(std::string_view key, float value) { return Set(key, kFloat, 0, value); }
 
 int PlayerPrefs::GetInt(std::string_view key) {
     Found f = Get(key);
@@ -369,31 +310,32 @@ float PlayerPrefs::GetFloat(std::string_view key) {
 
 bool PlayerPrefs::HasKey(std::string_view key) { return Get(key).present; }
 
-void PlayerPrefs::DeleteKey(std::string_view key) {
-    Store& s = Current();
-    sqlite3_bind_text(s.st.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    std::string why;
-    if (!StepWrite(s.db, s.st.remove, why)) WriteFailed(s, "delete", key, why);
-}
+void PlayerPrefs::DeleteKey(std::string_view key) { Delete(key, false); }
 
-void PlayerPrefs::DeleteAll() {
-    Store& s = Current();
-    std::string why;
-    if (!StepWrite(s.db, s.st.removeAll, why)) WriteFailed(s, "delete", "every key", why);
-}
+void PlayerPrefs::DeleteAll() { Delete({}, true); }
 
-std::string DefaultDataFolder() {
-    // SDL knows each platform's place: XDG data home on Linux, the app's private storage on Android.
-    char* pref = SDL_GetPrefPath("", "BackstreetRumble");
-    if (!pref) {
-        Log::Error(std::string("stored settings: no user data folder (") + SDL_GetError() +
-                   "); pass --data-dir to choose one");
-        return {};
+bool PlayerPrefs::HasUnsavedWrites() { return !S().pending.empty(); }
+
+void PlayerPrefs::SetWriteFailureHandler(std::function<void(const std::string&)> handler) {
+    State& s = S();
+    s.onFailure = std::move(handler);
+    if (s.onFailure && !s.undelivered.empty()) {
+        std::string reason = std::move(s.undelivered);
+        s.undelivered.clear();
+        s.onFailure(reason);
     }
-    std::string folder = pref;
-    SDL_free(pref);
-    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
-    return folder;
+}
+
+PlayerPrefs::Batch::Batch() { ++S().batchDepth; }
+
+PlayerPrefs::Batch::~Batch() { Commit(); }
+
+bool PlayerPrefs::Batch::Commit() {
+    if (!_open) return !HasUnsavedWrites();
+    _open = false;
+    State& s = S();
+    if (s.batchDepth > 0) --s.batchDepth;
+    return s.batchDepth > 0 || Flush();
 }
 
 }  // namespace engine

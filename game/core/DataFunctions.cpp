@@ -1,5 +1,10 @@
 #include "game/core/DataFunctions.h"
 
+#include <algorithm>
+#include <limits>
+#include <set>
+
+#include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/core/Config.h"
 
@@ -13,6 +18,27 @@ std::string NameThenId(std::string_view name, int id) { return std::string(name)
 }  // namespace
 
 void DataFunctions::SaveData(std::string_view key, int value) { engine::PlayerPrefs::SetInt(key, value); }
+
+void DataFunctions::SaveDataTogether(const std::vector<std::pair<std::string, int>>& values) {
+    engine::PlayerPrefs::Batch batch;
+    for (const auto& [key, value] : values) engine::PlayerPrefs::SetInt(key, value);
+    batch.Commit();
+}
+
+int DataFunctions::GetIntDataInRange(std::string_view key, int min, int max) {
+    const int v = engine::PlayerPrefs::GetInt(key);
+    if (v >= min && v <= max) return v;
+    const int clamped = std::clamp(v, min, max);
+    static std::set<std::string, std::less<>> told;  // once per key, not on every read
+    if (!told.emplace(key).second) return clamped;
+    engine::Log::Error("saved progress: '" + std::string(key) + "' holds " + std::to_string(v) + ", outside " +
+                       std::to_string(min) + " to " + std::to_string(max) + "; it is read as " + std::to_string(clamped));
+    return clamped;
+}
+
+int DataFunctions::ClampDiamonds(long long count) {
+    return static_cast<int>(std::clamp<long long>(count, 0, std::numeric_limits<int>::max()));
+}
 void DataFunctions::SaveDataFloat(std::string_view key, float value) { engine::PlayerPrefs::SetFloat(key, value); }
 int DataFunctions::GetIntData(std::string_view key) { return engine::PlayerPrefs::GetInt(key); }
 float DataFunctions::GetFloatData(std::string_view key) { return engine::PlayerPrefs::GetFloat(key); }

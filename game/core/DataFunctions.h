@@ -4,6 +4,8 @@
 // different key.
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/core/GameEnums.h"
 
@@ -13,9 +15,13 @@ class DataFunctions {
 public:
     // ---- store access
 
-    /// Stores an int under the key, replacing any value. Throws engine::StoreError when the
-    /// store refuses the write.
+    /// Stores an int under the key, replacing any value. A write the disk refuses is kept for
+    /// this run, reported to the player once, and written at the next save; it never stops the
+    /// caller.
     static void SaveData(std::string_view key, int value);
+    /// Stores every value in one write: all of them reach the disk, or none (stars and diamonds of
+    /// one victory).
+    static void SaveDataTogether(const std::vector<std::pair<std::string, int>>& values);
     /// Stores a float under the key, replacing any value.
     static void SaveDataFloat(std::string_view key, float value);
     /// The stored int, 0 when absent.
@@ -23,6 +29,14 @@ public:
     /// The stored float, 0 when absent.
     static float GetFloatData(std::string_view key);
     static bool HasData(std::string_view key);
+    /// A saved count or index that must lie in [min, max]: a value outside is logged with its key
+    /// and read as the nearest bound (a negative upgrade count must not make a hero's health
+    /// negative).
+    static int GetIntDataInRange(std::string_view key, int min, int max);
+    /// A diamond total the store can hold: 0 to the largest int, whatever was added.
+    static int ClampDiamonds(long long count);
+    /// Upgrade counts above this are not something the game writes.
+    static constexpr int kMaxUpgradeCount = 1000;
     /// Erases every key.
     static void DeleteAll();
 

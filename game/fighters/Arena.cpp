@@ -88,9 +88,34 @@ void DeclareArenaFlags() {
     CommandLine::Declare({"arena-hud", K::Switch, "", "Arena: show the battle HUD"});
 }
 
+bool CheckHeroChoice(int hero, std::string& error) {
+    const std::string file = engine::Resources::FilePath("Heroes/HeroList");
+    auto heroes = engine::Resources::Load<HeroList>("Heroes/HeroList");
+    if (!heroes) {
+        error = file + ": the hero list cannot be loaded (see the error above)";
+        return false;
+    }
+    const int count = static_cast<int>(heroes->heroes.size());
+    if (count == 0) {
+        error = file + ": heroes: the hero list is empty; the game needs at least one hero";
+        return false;
+    }
+    // The last entry is the coming-soon placeholder, unless it is the only one.
+    const int playable = count > 1 ? count - 1 : 1;
+    if (hero >= playable) {
+        error = "--hero " + std::to_string(hero) + ": " +
+                (hero < count ? "entry " + std::to_string(hero) + " of the hero list is the coming-soon placeholder"
+                              : "the hero list has " + std::to_string(count) + " entries") +
+                "; playable heroes are 0-" + std::to_string(playable - 1);
+        return false;
+    }
+    return true;
+}
+
 bool ReadArenaSpec(ArenaSpec& spec, std::string& error) {
     spec = ArenaSpec();
     spec.hero = CommandLine::GetInt("hero", 0);
+    if (!CheckHeroChoice(spec.hero, error)) return false;
     const std::string ai = CommandLine::GetString("arena-ai", "on");
     if (ai != "on" && ai != "off") {
         error = "--arena-ai takes on or off, not '" + ai + "'";

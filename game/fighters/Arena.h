@@ -33,6 +33,9 @@ struct ArenaSpec {
 
 /// Reads --arena-enemy/--arena-weapon/--arena-prop/--arena-ai/--hero. On a bad value returns
 /// false with a message naming the flag and what is wrong.
+/// Checks the hero list and a hero index for --hero: the list must not be empty and the index must
+/// name a playable hero (not the coming-soon placeholder, not past the list).
+bool CheckHeroChoice(int hero, std::string& error);
 bool ReadArenaSpec(ArenaSpec& spec, std::string& error);
 /// Declares the Arena's flags on the command line.
 void DeclareArenaFlags();

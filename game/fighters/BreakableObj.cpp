@@ -53,7 +53,7 @@ void BreakableObj::Awake() {
 }
 
 void BreakableObj::InitSpawnChance() {
-    int n = DataFunctions::GetIntData(DataFunctions::KeyWeaponSpawnRateUpgrades());
+    int n = DataFunctions::GetIntDataInRange(DataFunctions::KeyWeaponSpawnRateUpgrades(), 0, DataFunctions::kMaxUpgradeCount);
     _spawnChance = 30.0f + 5.0f * static_cast<float>(n);
 }
 

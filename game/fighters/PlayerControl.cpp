@@ -33,7 +33,9 @@ void PlayerControl::AwakeProc() {
 }
 
 void PlayerControl::SetValues() {
-    auto n = [](const std::string& key) { return static_cast<float>(DataFunctions::GetIntData(key)); };
+    auto n = [](const std::string& key) {
+        return static_cast<float>(DataFunctions::GetIntDataInRange(key, 0, DataFunctions::kMaxUpgradeCount));
+    };
     _healthU = _health + n(DataFunctions::KeyHeroHealthUpgrades(_id)) * 0.5f;
     _weaponTecniqueU = _weaponTecnique + n(DataFunctions::KeyHeroWeaponTecniqueUpgrades(_id)) * 0.2f;
     _punchPowerU = _punchPower + n(DataFunctions::KeyHeroPunchPowerUpgrades(_id)) * 0.2f;

@@ -102,8 +102,9 @@ void GamePlayManager::PickOrange(Orange* orange) {
                    _oranges.end());
     if (_playerControl)
         engine::Trace::Emit("pickup", {{"who", _playerControl->name()}, {"item", "Orange"}, {"value", orange->_orangeCount}});
-    _collectedOranges += orange->_orangeCount;
-    _totalOranges += orange->_orangeCount;
+    // Counted wide and clamped: a total near the largest int must not wrap round to a debt.
+    _collectedOranges = DataFunctions::ClampDiamonds(static_cast<long long>(_collectedOranges) + orange->_orangeCount);
+    _totalOranges = DataFunctions::ClampDiamonds(static_cast<long long>(_totalOranges) + orange->_orangeCount);
     if (BattleHud::instance) BattleHud::instance->UpdateCollectDiamondNum(_collectedOranges);
     if (_makeNoise) _makeNoise->PlaySFX("Pick");
     MobileHandleVibration();

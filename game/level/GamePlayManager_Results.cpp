@@ -91,8 +91,12 @@ void GamePlayManager::LevelCompLeted() {
     int stars = static_cast<int>(MathRound(currentStarNum, 0));
     if (stars < 2) stars = 1;
     const std::string key = DataFunctions::KeyMapLevelStars(GlobalVariables::_mapId, GlobalVariables::_level);
-    if (DataFunctions::GetIntData(key) < stars) DataFunctions::SaveData(key, stars);
-    DataFunctions::SaveData(DataFunctions::KeyOrangeCount(), _totalOranges);
+    // Stars and diamonds of one victory are one write: never the stars without the diamonds. A
+    // write the disk refuses is kept and retried by the store; the battle ends either way.
+    std::vector<std::pair<std::string, int>> saves;
+    if (DataFunctions::GetIntData(key) < stars) saves.emplace_back(key, stars);
+    saves.emplace_back(DataFunctions::KeyOrangeCount(), _totalOranges);
+    DataFunctions::SaveDataTogether(saves);
     _levelCompleted = true;
     engine::Trace::Emit("victory", engine::Json{{"stars", stars}, {"diamonds", _collectedOranges}});
     if (BattleResults::instance) BattleResults::instance->PushAndShow(true, _collectedOranges, _currentLevel, stars, false);
@@ -191,7 +195,7 @@ void GamePlayManager::ChangeEnemySearchRound_OnlineMode() {
 void GamePlayManager::OnlineModeGameEnd() {
     const int won = BattleHud::instance ? BattleHud::instance->selfWinRoundNum() : roundsWon;
     const int lost = BattleHud::instance ? BattleHud::instance->enemyWinRoundNum() : roundsLost;
-    _totalOranges += 50 * won;
+    _totalOranges = DataFunctions::ClampDiamonds(static_cast<long long>(_totalOranges) + 50LL * won);
     DataFunctions::SaveData(DataFunctions::KeyOrangeCount(), _totalOranges);
     const bool isWin = lost < won;
     engine::Trace::Emit(isWin ? "victory" : "defeat",

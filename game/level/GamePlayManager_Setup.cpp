@@ -2,6 +2,7 @@
 // strength and oranges, the props' oranges, and the opponent copies of an online duel.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -105,7 +106,7 @@ void GamePlayManager::Awake() {
         prop->_orangeCount = Random::Range(0, Config::MaximumSpawnOrangeCount);
         AddHiddenOranges(prop->_orangeCount);
     }
-    _totalOranges = DataFunctions::GetIntData(DataFunctions::KeyOrangeCount());
+    _totalOranges = DataFunctions::GetIntDataInRange(DataFunctions::KeyOrangeCount(), 0, std::numeric_limits<int>::max());
     if (CharacterControl* hero = HeroFighter()) hero->_dontRun = false;
 }
 

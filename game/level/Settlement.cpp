@@ -329,7 +329,8 @@ void Settlement::OnClickDoubleBtn() {
         Settlement& s = *self;
         s.isAlreadyXReward = true;
         const std::string key = DataFunctions::KeyOrangeCount();
-        DataFunctions::SaveData(key, DataFunctions::GetIntData(key) + s.diamondCollectInGame * (s.watchAdsRewardTimes - 1));
+        DataFunctions::SaveData(key, DataFunctions::ClampDiamonds(DataFunctions::GetIntData(key) +
+                                                                  1LL * s.diamondCollectInGame * (s.watchAdsRewardTimes - 1)));
         s.ShowButtonParent(s.doubleRewardBtn_Win.get(), false);
         const int amount = s.diamondCollectInGame * s.watchAdsRewardTimes;
         if (s.diamondNumTxt_Win) s.diamondNumTxt_Win->SetText(std::to_string(amount));

@@ -98,15 +98,20 @@ std::optional<Subject> ResolveMap(const std::string& name) {
         return std::nullopt;
     }
     if (!maps.contains("maps") || !maps["maps"].is_array()) return std::nullopt;
+    // Read through the shared number check: a map id past int must not wrap into another map.
+    auto text = [](const engine::Json& r, const char* key) {
+        return r.contains(key) && r[key].is_string() ? r[key].get<std::string>() : std::string();
+    };
     for (const auto& record : maps["maps"]) {
-        if (!record.is_object() || !record.contains("mapId") || !record["mapId"].is_number_integer()) continue;
-        const bool main = record.value("mapSprite_MainInterface", "") == name;
-        const bool card = record.value("mapSprite_MapchoosePlane", "") == name;
+        long long id = 0;
+        std::string why;
+        if (!record.is_object() || !record.contains("mapId") || !engine::JsonWholeNumber(record["mapId"], 0, 999, id, why)) continue;
+        const bool main = text(record, "mapSprite_MainInterface") == name;
+        const bool card = text(record, "mapSprite_MapchoosePlane") == name;
         if (!main && !card) continue;
-        const int id = record["mapId"].get<int>();
         const std::string street = "Streets/Map" + std::to_string(id + 1);
         if (!engine::Resources::Exists(street)) return std::nullopt;
-        return Subject{Subject::Kind::Map, street, "", id, main};
+        return Subject{Subject::Kind::Map, street, "", static_cast<int>(id), main};
     }
     return std::nullopt;
 }

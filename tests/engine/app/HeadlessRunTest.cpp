@@ -1,8 +1,20 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <regex>
+#include <chrono>
+#include <filesystem>
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
+
+#include "engine/SourcePaths.h"
+#include "engine/core/Trace.h"
 
 #include "support/GameRun.h"
 
@@ -43,6 +55,109 @@ TEST_F(HeadlessRunTest, BadCommandLinesExitWithUsage) {
     for (const char* args : bad) {
         SCOPED_TRACE(args);
         EXPECT_EQ(Run(args), 2);
+    }
+}
+
+struct Refusal {
+    const char* what;
+    std::string args;
+    const char* resources;  // RUMBLE_RESOURCES for the run, or null for the game's own
+    const char* says;
+};
+
+TEST_F(HeadlessRunTest, StartUpRefusalsStopWithAnErrorInsteadOfRunning) {
+    namespace fs = std::filesystem;
+    fs::create_directories(run / "aFolder");
+    std::ofstream(run / "longline.jsonl") << std::string(5000, ' ') << "{\"frame\": 1, \"key\": \"Z\", \"down\": true}\n";
+    std::ofstream(run / "huge.jsonl") << "{\"frame\": 1e999, \"key\": \"Z\", \"down\": true}\n";
+    fs::create_directories(run / "empty");
+    fs::create_directories(run / "engineOnly/Physics");
+    fs::create_directories(run / "engineOnly/Heroes");
+    for (const char* f : {"Physics/CollisionMatrix.json", "Heroes/HeroList.json"})
+        fs::copy_file(std::string(engine::kSourceResources) + "/" + f, run / "engineOnly" / f, fs::copy_options::overwrite_existing);
+    const std::string engineOnly = (run / "engineOnly").string(), empty = (run / "empty").string();
+    const Refusal cases[] = {
+        {"the coming-soon hero", "--hero 5", nullptr, "coming-soon placeholder"},
+        {"a hero past the list", "--hero 99", nullptr, "the hero list has 6 entries"},
+        {"a folder as input", "--input " + (run / "aFolder").string(), nullptr, "is a folder"},
+        {"an input line past the limit", "--input " + (run / "longline.jsonl").string(), nullptr, "limit of 4096"},
+        {"a number out of range in the input", "--input " + (run / "huge.jsonl").string(), nullptr, "outside the range"},
+        {"no resources folder", "", "/no/such/folder", "does not exist"},
+        {"a folder that is not the game's", "", empty.c_str(), "not the game's resources folder"},
+        {"a missing scene file", "--scene Level", engineOnly.c_str(), "needs its file"},
+    };
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.resources) setenv("RUMBLE_RESOURCES", c.resources, 1);
+        const int code = Run("--headless --frames 600 --data-dir " + (run / "data").string() + " " + c.args);
+        unsetenv("RUMBLE_RESOURCES");
+        EXPECT_EQ(code, 2) << run.Output();
+        EXPECT_NE(run.Output().find(c.says), std::string::npos) << run.Output();
+    }
+}
+
+TEST_F(HeadlessRunTest, ATraceThatCannotBeWrittenFailsTheRunAndSaysSo) {
+    EXPECT_EQ(Run("--headless --frames 60 --data-dir " + (run / "data").string() + " --trace /dev/full"), 1) << run.Output();
+    EXPECT_NE(run.Output().find("trace: cannot write to '/dev/full'"), std::string::npos) << run.Output();
+}
+
+TEST_F(HeadlessRunTest, AStoreAnotherProgramHoldsNeitherStopsTheStartNorLosesItsProgress) {
+    const std::string data = (run / "locked").string();
+    ASSERT_EQ(Run("--headless --frames 2 --data-dir " + data), 0) << run.Output();  // a first start makes the store
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((run / "locked" / "progress.db").string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES('OC', 0, 1250);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    // The run's first write (the difficulty) cannot be made while the other program writes.
+    EXPECT_EQ(Run("--headless --frames 30 --difficulty 2 --data-dir " + data), 0) << run.Output();
+    EXPECT_NE(run.Output().find("cannot save 'DIFF'"), std::string::npos) << run.Output();
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(game_run::Slurp(run / "locked" / "progress.db").empty(), false);
+    EXPECT_FALSE(std::filesystem::exists(run / "locked" / "progress.db.corrupt-1"));
+}
+
+/// Starts the game headless until told to stop, waits until it plays, sends `sig`, returns the
+/// exit status (-1 when it did not exit by itself).
+int StopWith(int sig, const game_run::RunFolder& run, const std::string& name) {
+    const std::string bin = std::string(engine::kBinaryDir) + "/bin/rumble";
+    const std::string trace = (run / (name + ".jsonl")).string(), data = (run / (name + "-data")).string();
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::freopen((run / (name + ".out")).string().c_str(), "w", stderr);
+        // Nobody plays the hero: the battle runs until the signal.
+        execl(bin.c_str(), bin.c_str(), "--headless", "--data-dir", data.c_str(), "--trace", trace.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Until the first saves of a first start are in the trace (they are flushed at once), then
+    // long enough for the battle to be running.
+    for (int i = 0; i < 200 && game_run::Slurp(trace).find("\"event\":\"save\"") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    kill(pid, sig);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(HeadlessRunTest, AStopSignalEndsTheRunAsClosingTheWindowDoesAndSaysItWasStopped) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        const std::string name = sig == SIGTERM ? "term" : "int";
+        SCOPED_TRACE(name);
+        EXPECT_EQ(StopWith(sig, run, name), 128 + sig);
+        const std::string trace = run.Trace(name);
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back(), '\n') << "the last line is whole";
+        std::istringstream lines(trace);
+        std::string line, last;
+        while (std::getline(lines, line)) {
+            EXPECT_TRUE(engine::Json::accept(line)) << line;
+            last = line;
+        }
+        EXPECT_NE(trace.find(sig == SIGTERM ? "stopped by SIGTERM" : "stopped by SIGINT"), std::string::npos);
+        // The store was closed: its write-ahead log is folded back into the file and removed.
+        EXPECT_FALSE(std::filesystem::exists(run / (name + "-data") / "progress.db-wal"));
     }
 }
 

@@ -1,5 +1,7 @@
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -238,6 +240,10 @@ TEST_F(InputTest, BindingFileErrorsNameTheFileAndEntry) {
         {R"({"axes": {"Keyboard Left-Right": {"gamepad": {"stick": "middle"}}}})", "axes.Keyboard Left-Right.gamepad.stick: unknown gamepad axis 'middle'"},
         {R"({"keys": {"X": {"gamepad": ["z"]}}})", "keys.X.gamepad[0]: unknown gamepad button 'z'"},
         {R"({"kees": {}})", "bindings.kees: unknown entry"},
+        // Numbers are read with their range checked: nothing wraps round to a valid value.
+        {R"({"keys": {"Z": {"gamepadAxis": {"axis": "leftx", "direction": 4294967297}}}})", "keys.Z.gamepadAxis.direction: expected 1 or -1"},
+        {R"({"keys": {"Z": {"gamepadAxis": {"axis": "leftx", "direction": -2147483648}}}})", "keys.Z.gamepadAxis.direction: expected 1 or -1"},
+        {R"({"keys": {"Z": {"gamepadAxis": {"axis": "leftx", "threshold": 1e300}}}})", "keys.Z.gamepadAxis.threshold: expected a number between"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
@@ -246,6 +252,29 @@ TEST_F(InputTest, BindingFileErrorsNameTheFileAndEntry) {
         EXPECT_FALSE(InputBindings::Parse(Json::parse(c.json), "mine.json", b, error));
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
+}
+
+TEST_F(InputTest, ABindingsFileThatIsNotJsonWeCanReadIsRefusedWithItsName) {
+    const auto dir = std::filesystem::temp_directory_path() / ("rumble-bindings-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {R"({"keys": {"Z": {"gamepadAxis": {"axis": "leftx", "direction": 1e999}}}})",
+         "bindings.json: keys.Z.gamepadAxis.direction: the number 1e999 is outside the range of numbers"},
+        {"{\"keys\": {\"Z\": ", "bindings.json: keys.Z: not valid JSON"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::ofstream(dir / "bindings.json") << c.text;
+        InputBindings b;
+        std::string error;
+        EXPECT_FALSE(InputBindings::LoadFile((dir / "bindings.json").string(), b, error));
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(error.find((dir / "bindings.json").string()), 0u) << error;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(InputTest, ScriptEventsApplyAtTheirFrameAndBadLinesAreRefused) {
@@ -265,6 +294,7 @@ TEST_F(InputTest, ScriptEventsApplyAtTheirFrameAndBadLinesAreRefused) {
     Frames(1);  // frame 6
     EXPECT_TRUE(Input::GetKeyUp("Z"));
 
+    const std::string deep(300, '[');  // nesting past the limit: refused before any reader recurses into it
     const struct {
         const char* text;
         const char* expected;
@@ -275,6 +305,9 @@ TEST_F(InputTest, ScriptEventsApplyAtTheirFrameAndBadLinesAreRefused) {
         {"\n\n{frame: 1}\n", "f:3: not a JSON object"},
         {"{\"frame\": 1, \"axis\": \"Keyboard Up-Down\", \"value\": 2}\n", "f:1: \"value\" must be between -1 and 1"},
         {"{\"frame\": 1, \"key\": \"Z\", \"axis\": \"Keyboard Up-Down\", \"down\": true}\n", "f:1: an event names exactly one"},
+        {"{\"frame\": 1, \"axis\": \"Keyboard Up-Down\", \"value\": 1e999}\n", "f:1: not a JSON object (line: value: the number 1e999 is outside"},
+        {"{\"frame\": 4294967297, \"key\": \"Z\", \"down\": true}\n", "f:1: \"frame\" must be a whole number from 0 to"},
+        {deep.c_str(), "f:1: not a JSON object (line: [0][0][0]"},
     };
     for (const auto& b : bad) {
         SCOPED_TRACE(b.text);

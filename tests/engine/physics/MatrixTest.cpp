@@ -7,6 +7,7 @@
 
 #include "PhysicsFixture.h"
 #include "engine/SourcePaths.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Prefab.h"
 
 using namespace engine;
@@ -203,25 +204,33 @@ TEST_F(MatrixFileTest, PrefabWithAnUnknownCapsuleAxisIsRefused) {
 
 namespace {
 
-// No eager world here: the first physics call may come while a test's own data is the root.
+// The matrix is the data of the resources in use: a folder without one is an error, not a quiet
+// read of the source tree's copy.
 class MatrixElsewhereTest : public EngineTest {};
 
-TEST_F(MatrixElsewhereTest, TheGameMatrixHoldsUnderAnotherResourceRootAndAfterReset) {
+TEST_F(MatrixElsewhereTest, AResourceFolderWithoutTheMatrixIsAnErrorNamingTheFile) {
+    const int player = LayerMask::NameToLayer("Player"), enemy = LayerMask::NameToLayer("Enemy");
+    const int street = LayerMask::NameToLayer("Environment");
+    ASSERT_TRUE(Physics::GetIgnoreLayerCollision(player, enemy));  // the world exists, with the game's data
+
     const auto dir = std::filesystem::temp_directory_path() / ("rumble-physics-empty-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     Resources::SetRoot(dir.string());
-    const int player = LayerMask::NameToLayer("Player"), enemy = LayerMask::NameToLayer("Enemy");
-    const int street = LayerMask::NameToLayer("Environment");
+    {
+        LogCapture log;
+        PhysicsWorld::Get().LoadDataMatrix();
+        EXPECT_TRUE(log.Contains((dir / "Physics/CollisionMatrix.json").string()))
+            << (log.Lines().empty() ? "no error logged" : log.Lines()[0].text);
+        EXPECT_FALSE(Physics::GetIgnoreLayerCollision(player, enemy)) << "without data every layer collides";
+    }
+    Resources::SetRoot(kSourceResources);
     LogCapture log;
-    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(player, enemy));
-    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(player, street));
-
+    PhysicsWorld::Get().LoadDataMatrix();
     Physics::IgnoreLayerCollision(player, street);
     FrameLoop::Reset();  // a fresh run: the change goes, the data stays
     EXPECT_FALSE(Physics::GetIgnoreLayerCollision(player, street));
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(player, enemy));
     EXPECT_TRUE(log.Lines().empty());
-    Resources::SetRoot(kSourceResources);
     std::filesystem::remove_all(dir);
 }
 

@@ -308,6 +308,15 @@ INSTANTIATE_TEST_SUITE_P(
                     sqlite3_exec(h, "CREATE TABLE prefs(name TEXT, data BLOB)", nullptr, nullptr, nullptr);
                     sqlite3_close(h);
                 }},
+        BadFile{"TableWithoutItsPrimaryKey",
+                [](const fs::path&, const fs::path& db) {
+                    // The right columns but no key: every save would add a row, every read the oldest.
+                    sqlite3* h = nullptr;
+                    sqlite3_open(db.string().c_str(), &h);
+                    sqlite3_exec(h, "CREATE TABLE prefs(key TEXT, type INTEGER NOT NULL, value); "
+                                    "INSERT INTO prefs VALUES('key_with_some_length_1', 0, 1)", nullptr, nullptr, nullptr);
+                    sqlite3_close(h);
+                }},
         BadFile{"DirectoryInItsPlace", [](const fs::path&, const fs::path& db) { fs::create_directory(db); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -352,33 +361,197 @@ TEST_F(PlayerPrefsTest, AStoreLockedByAnotherProgramIsLeftAloneAndTheRunGoesOnIn
     EXPECT_EQ(PlayerPrefs::GetInt("OC"), 77);
 }
 
-// ---- a write that the disk refuses raises StoreError and keeps the old value
+// ---- writes the disk refuses are kept, reported once and retried; the file is never replaced
 
-TEST_F(PlayerPrefsTest, ARefusedWriteThrowsAndKeepsTheOldValue) {
-    PlayerPrefs::Close();
+/// Runs `body` in a child process (for resource limits and user switches that must not leak into
+/// the test program); returns the child's exit code, or -1 when it did not exit.
+template <class Body>
+int InChild(Body&& body) {
+    PlayerPrefs::Close();  // the child must not inherit an open connection
     pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0) return -2;
     if (pid == 0) {
         signal(SIGXFSZ, SIG_IGN);
-        if (!PlayerPrefs::Open(dir.string())) _exit(10);
-        PlayerPrefs::SetInt("OC", 5);
-        rlimit limit{0, RLIM_INFINITY};  // from here on no file may grow: the next commit cannot be written
-        setrlimit(RLIMIT_FSIZE, &limit);
-        int code = 11;
-        try {
-            PlayerPrefs::SetInt("OC", 6);
-        } catch (const engine::StoreError& e) {
-            std::string what = e.what();
-            code = what.find("'OC'") != std::string::npos && what.find("progress.db") != std::string::npos ? 0 : 12;
-        }
-        if (code == 0 && PlayerPrefs::GetInt("OC") != 5) code = 13;
-        _exit(code);
+        engine::Log::SetStderr(getenv("RUMBLE_TEST_CHILD_LOG") != nullptr);
+        _exit(body());
     }
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: open failed, 11: no error raised, 12: unclear message, 13: value lost";
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }
+
+void LimitFileSize(rlim_t bytes) {
+    rlimit limit{bytes, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(PlayerPrefsTest, ARefusedWriteIsKeptReportedOnceAndSavedAtTheNextSave) {
+    const int code = InChild([&] {
+        int notices = 0;
+        std::string reason;
+        PlayerPrefs::SetWriteFailureHandler([&](const std::string& r) { ++notices, reason = r; });
+        if (!PlayerPrefs::Open(dir.string())) return 10;
+        if (!PlayerPrefs::SetInt("OC", 5)) return 11;
+        LogCapture log;
+        LimitFileSize(0);  // from here on no file may grow: the next commit cannot be written
+        if (PlayerPrefs::SetInt("OC", 6) || PlayerPrefs::SetInt("DIFF", 2)) return 12;
+        if (PlayerPrefs::GetInt("OC") != 6 || PlayerPrefs::GetInt("DIFF") != 2) return 13;  // this run still sees them
+        if (notices != 1 || reason.empty()) return 14;
+        if (log.Count("cannot save") != 1 || !log.Contains("'OC'") || !log.Contains(db.string())) return 15;
+        LimitFileSize(RLIM_INFINITY);  // space again: the next save takes everything kept
+        if (!PlayerPrefs::SetInt("X", 1) || PlayerPrefs::HasUnsavedWrites()) return 16;
+        PlayerPrefs::Close();
+        if (!PlayerPrefs::Open(dir.string())) return 17;
+        if (PlayerPrefs::GetInt("OC") != 6 || PlayerPrefs::GetInt("DIFF") != 2 || PlayerPrefs::GetInt("X") != 1) return 18;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "10 open, 11 first save, 12 refused write reported success, 13 value lost in the run, "
+                          "14 notice not given exactly once, 15 log, 16 retry, 17 reopen, 18 values on disk";
+    EXPECT_EQ(CountCorruptCopies(dir), 0);
+}
+
+TEST_F(PlayerPrefsTest, AHealthyStoreOnAFullDiskIsReadAndKeptNotMovedAside) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    PlayerPrefs::SetInt("OC", 77);
+    PlayerPrefs::Close();
+    const std::string before = ReadBytes(db);
+    const int code = InChild([&] {
+        LimitFileSize(0);
+        if (!PlayerPrefs::Open(dir.string())) return 10;
+        if (PlayerPrefs::GetInt("OC") != 77) return 11;
+        if (PlayerPrefs::SetInt("OC", 78)) return 12;
+        if (PlayerPrefs::GetInt("OC") != 78) return 13;
+        PlayerPrefs::Close();
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "10 not opened, 11 progress not read, 12 refused write reported success, 13 value lost in the run";
+    EXPECT_EQ(CountCorruptCopies(dir), 0) << "a full disk is not a bad file";
+    EXPECT_TRUE(ReadBytes(db) == before) << "the file is left as it was";
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("OC"), 77);
+}
+
+TEST_F(PlayerPrefsTest, AReadOnlyStoreIsReadAndKeptNotMovedAside) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    PlayerPrefs::SetInt("OC", 77);
+    PlayerPrefs::Close();
+    // The folder stays writable; only the file is read-only. Root may write anything, so the
+    // child drops to an ordinary user first.
+    fs::permissions(dir, fs::perms::all);
+    fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const int code = InChild([&] {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 9;
+        LogCapture log;
+        if (!PlayerPrefs::Open(dir.string())) return 10;
+        if (PlayerPrefs::GetInt("OC") != 77) return 11;
+        if (PlayerPrefs::SetInt("OC", 78) || PlayerPrefs::GetInt("OC") != 78) return 12;
+        if (!log.Contains("cannot be written")) return 13;
+        return 0;
+    });
+    EXPECT_EQ(code, 0) << "9 no ordinary user, 10 not opened, 11 progress not read, 12 write, 13 no error naming the cause";
+    EXPECT_EQ(CountCorruptCopies(dir), 0) << "a read-only file is not a bad one";
+    fs::permissions(db, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("OC"), 77);
+}
+
+TEST_F(PlayerPrefsTest, AStoreAnotherProgramIsWritingNeverThrowsAndSavesOnceItIsFree) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    PlayerPrefs::SetInt("OC", 77);
+    int notices = 0;
+    PlayerPrefs::SetWriteFailureHandler([&](const std::string&) { ++notices; });
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.string().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT OR REPLACE INTO prefs VALUES('other', 0, 1);", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    LogCapture log;
+    EXPECT_FALSE(PlayerPrefs::SetInt("OC", 80));
+    EXPECT_FALSE(PlayerPrefs::SetInt("DIFF", 1));
+    EXPECT_EQ(PlayerPrefs::GetInt("OC"), 80);
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(log.Count("cannot save"), 1);
+    sqlite3_exec(other, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(PlayerPrefs::SetInt("Z", 3));
+    PlayerPrefs::SetWriteFailureHandler(nullptr);
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("OC"), 80);
+    EXPECT_EQ(PlayerPrefs::GetInt("DIFF"), 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("other"), 1);
+    EXPECT_EQ(CountCorruptCopies(dir), 0);
+}
+
+TEST_F(PlayerPrefsTest, ABatchReachesTheDiskWholeAtItsCommit) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    std::vector<std::string> lines;
+    engine::Trace::SetListener([](const std::string& line, void* user) { static_cast<std::vector<std::string>*>(user)->push_back(line); },
+                               &lines);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db.string().c_str(), &other), SQLITE_OK);
+    auto onDisk = [&](const char* key) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(other, "SELECT count(*) FROM prefs WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        sqlite3_step(st);
+        const int n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        return n;
+    };
+    {
+        PlayerPrefs::Batch batch;
+        PlayerPrefs::SetInt("MAP_LEVEL_Stars_SF_MapLevel_0_1", 3);
+        PlayerPrefs::SetInt("OC", 120);
+        EXPECT_EQ(PlayerPrefs::GetInt("OC"), 120) << "reads see a batch at once";
+        EXPECT_EQ(onDisk("OC") + onDisk("MAP_LEVEL_Stars_SF_MapLevel_0_1"), 0);
+        EXPECT_TRUE(lines.empty()) << "nothing is traced as saved before it is";
+        EXPECT_TRUE(batch.Commit());
+    }
+    EXPECT_EQ(onDisk("OC") + onDisk("MAP_LEVEL_Stars_SF_MapLevel_0_1"), 2);
+    EXPECT_EQ(lines.size(), 2u);
+    engine::Trace::SetListener(nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+// ---- stored values the game cannot use are named and read as the nearest usable value
+
+struct BadRow {
+    const char* name;
+    const char* sql;  // the row for key 'k'
+    int readsAs;
+    const char* logged;
+};
+
+void PrintTo(const BadRow& r, std::ostream* os) { *os << r.name; }
+
+class PlayerPrefsBadRowTest : public PlayerPrefsTest, public ::testing::WithParamInterface<BadRow> {};
+
+TEST_P(PlayerPrefsBadRowTest, IsReadAsTheNearestUsableValueWithTheKeyNamedOnce) {
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    PlayerPrefs::SetInt("k", 5);
+    PlayerPrefs::Close();
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(db.string().c_str(), &h), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(h, GetParam().sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(h);
+    LogCapture log;
+    ASSERT_TRUE(PlayerPrefs::Open(dir.string()));
+    EXPECT_EQ(PlayerPrefs::GetInt("k"), GetParam().readsAs);
+    EXPECT_EQ(PlayerPrefs::GetInt("k"), GetParam().readsAs);
+    EXPECT_EQ(log.Count("'k'"), 1) << "named once, not on every read";
+    EXPECT_TRUE(log.Contains(GetParam().logged)) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    EXPECT_EQ(CountCorruptCopies(dir), 0) << "one bad value is not a bad file";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadRows, PlayerPrefsBadRowTest,
+    ::testing::Values(BadRow{"TextWhereAnIntBelongs", "UPDATE prefs SET value = 'lots' WHERE key = 'k'", 0, "holds text"},
+                      BadRow{"FloatWhereAnIntBelongs", "UPDATE prefs SET value = 2.5 WHERE key = 'k'", 0, "with a fraction"},
+                      BadRow{"AboveInt", "UPDATE prefs SET value = 4294967297 WHERE key = 'k'", 2147483647, "4294967297"},
+                      BadRow{"BelowInt", "UPDATE prefs SET value = -9000000000 WHERE key = 'k'", -2147483647 - 1, "-9000000000"},
+                      BadRow{"UnknownTypeTag", "UPDATE prefs SET type = 7 WHERE key = 'k'", 0, "unknown value type"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- a writer killed at any moment loses nothing that it was told was saved
 

@@ -1,0 +1,182 @@
+// A battle killed (SIGKILL: no handler runs) at random moments around its victory never leaves a
+// store that will not open, fails its integrity check, lost a save the trace reported as made, or
+// holds the stars of the victory without its diamonds. ctest runs a quick 40 trials; scripts/soak
+// runs 1,000 (RUMBLE_KILL_TRIALS).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/SourcePaths.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/storage/PlayerPrefs.h"
+#include "support/GameRun.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const std::string kStars = "MAP_LEVEL_Stars_SF_MapLevel_0_1";
+constexpr int kOldStars = 0, kOldDiamonds = 1000;
+
+/// Progress from before the battle: the level not won yet and some diamonds, so that the victory
+/// writes both keys.
+void MakeBaseStore(const fs::path& dir) {
+    ASSERT_TRUE(engine::PlayerPrefs::Open(dir.string()));
+    engine::PlayerPrefs::SetFloat("Setting_STMusic", 0.7f);
+    engine::PlayerPrefs::SetFloat("Setting_STSound", 1.0f);
+    engine::PlayerPrefs::SetInt("Setting_Music_Sound_Bool", 1);
+    engine::PlayerPrefs::SetInt(kStars, kOldStars);
+    engine::PlayerPrefs::SetInt("OC", kOldDiamonds);
+    engine::PlayerPrefs::Close();
+}
+
+pid_t StartBattle(const fs::path& data, const fs::path& trace) {
+    const std::string bin = std::string(engine::kBinaryDir) + "/bin/rumble";
+    pid_t pid = fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stderr);
+        execl(bin.c_str(), bin.c_str(), "--headless", "--autoplay", "--map", "0", "--level", "1", "--seed", "3", "--data-dir",
+              data.string().c_str(), "--trace", trace.string().c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return pid;
+}
+
+/// The saves the trace reports as made (whole lines only: the kill may cut the last one).
+std::map<std::string, int> TracedSaves(const fs::path& trace, bool& sawVictory) {
+    std::map<std::string, int> saves;
+    std::istringstream lines(game_run::Slurp(trace));
+    std::string line;
+    sawVictory = false;
+    while (std::getline(lines, line)) {
+        if (lines.eof() || !engine::Json::accept(line)) break;  // no newline yet: not whole
+        const engine::Json e = engine::Json::parse(line);
+        if (e.value("event", "") == "victory") sawVictory = true;
+        if (e.value("event", "") == "save" && e["value"].is_number_integer()) saves[e["key"]] = e["value"].get<int>();
+    }
+    return saves;
+}
+
+/// Seconds from the start of a run until its victory's save is in the trace.
+double TimeToVictorySave(const fs::path& dir) {
+    const fs::path data = dir / "calibrate", trace = dir / "calibrate.jsonl";
+    MakeBaseStore(data);
+    const auto start = Clock::now();
+    pid_t pid = StartBattle(data, trace);
+    double found = -1.0;
+    while (found < 0.0 && std::chrono::duration<double>(Clock::now() - start).count() < 60.0) {
+        if (game_run::Slurp(trace).find("\"key\":\"OC\"") != std::string::npos)
+            found = std::chrono::duration<double>(Clock::now() - start).count();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return found;
+}
+
+struct Trial {
+    fs::path data, trace;
+    pid_t pid = -1;
+    Clock::time_point start, killAt;
+};
+
+int Trials() {
+    const char* env = std::getenv("RUMBLE_KILL_TRIALS");
+    return env && std::atoi(env) > 0 ? std::atoi(env) : 40;
+}
+
+TEST(KillDuringVictoryTest, NoKillLosesAReportedSaveOrSplitsAVictory) {
+    engine::Log::SetStderr(false);
+    game_run::RunFolder run("kill");
+    const double victory = TimeToVictorySave(run.dir());
+    ASSERT_GT(victory, 0.0) << "the calibration battle never saved its victory";
+
+    const int trials = Trials();
+    constexpr int kSideBySide = 4;
+    std::mt19937 rng(20240611);
+    // Most kills land in a window around the victory's save; a quarter anywhere in the battle.
+    // Runs side by side are slower than the calibration run alone, so the window follows what
+    // the kills find: it moves later after a kill before the victory and earlier after one past it.
+    std::uniform_real_distribution<double> jitter(-0.12, 0.12);
+    std::uniform_real_distribution<double> anywhere(0.0, victory + 0.3);
+    double shift = 0.0;
+    int before = 0, after = 0;
+    std::vector<Trial> running;
+    int started = 0, finished = 0;
+    while (finished < trials) {
+        while (started < trials && static_cast<int>(running.size()) < kSideBySide) {
+            Trial t;
+            t.data = run / ("t" + std::to_string(started));
+            t.trace = run / ("t" + std::to_string(started) + ".jsonl");
+            MakeBaseStore(t.data);
+            const double delay = started % 4 == 3 ? anywhere(rng) : std::max(0.0, victory + shift + jitter(rng));
+            t.start = Clock::now();
+            t.killAt = t.start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(delay));
+            t.pid = StartBattle(t.data, t.trace);
+            running.push_back(t);
+            ++started;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        for (size_t i = 0; i < running.size();) {
+            Trial& t = running[i];
+            if (Clock::now() < t.killAt) {
+                ++i;
+                continue;
+            }
+            kill(t.pid, SIGKILL);
+            int status = 0;
+            waitpid(t.pid, &status, 0);
+            SCOPED_TRACE("trial " + t.data.filename().string());
+
+            bool sawVictory = false;
+            const auto traced = TracedSaves(t.trace, sawVictory);
+            engine::LogCapture log;
+            ASSERT_TRUE(engine::PlayerPrefs::Open(t.data.string()));
+            EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+            for (const auto& [key, value] : traced) EXPECT_EQ(engine::PlayerPrefs::GetInt(key), value) << key << " lost";
+            const int stars = engine::PlayerPrefs::GetInt(kStars), diamonds = engine::PlayerPrefs::GetInt("OC");
+            const bool old = stars == kOldStars && diamonds == kOldDiamonds;
+            const bool won = stars >= 1 && stars <= 3 && diamonds > kOldDiamonds;
+            EXPECT_TRUE(old || won) << "stars " << stars << " with diamonds " << diamonds;
+            (won ? after : before) += 1;
+            shift += won ? -0.02 : 0.02;
+            engine::PlayerPrefs::Close();
+
+            sqlite3* h = nullptr;
+            ASSERT_EQ(sqlite3_open_v2((t.data / "progress.db").string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr);
+            ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+            EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+            sqlite3_finalize(st);
+            sqlite3_close(h);
+            for (const auto& e : fs::directory_iterator(t.data))
+                EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
+            fs::remove_all(t.data);
+            fs::remove(t.trace);
+            running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+            ++finished;
+        }
+    }
+    std::printf("kill test: %d trials, victory save %.2f s into a run; killed before it %d, after it %d\n", trials, victory,
+                before, after);
+    RecordProperty("killedBeforeVictory", before);
+    RecordProperty("killedAfterVictory", after);
+}
+
+}  // namespace
