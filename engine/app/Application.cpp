@@ -252,10 +252,13 @@ void RunWindowed(int maxFrames) {
             SDL_Delay(50);
             continue;
         }
+        const uint64_t switches = SceneManager::SwitchCount();
         FrameLoop::RunFrame(dt > 0.0 ? dt : 1.0 / 60.0);
         if (Window::IsOpen()) Window::Swap();
         CountFrame(now);
         ++frames;
+        // A scene that has just replaced the last one is drawn at once, not a frame's wait later.
+        if (SceneManager::SwitchCount() != switches) continue;
         const double target = 1.0 / std::max(1, Time::targetFrameRate);
         auto spent = std::chrono::duration<double>(Clock::now() - now).count();
         if (spent < target) std::this_thread::sleep_for(std::chrono::duration<double>(target - spent));

@@ -1,8 +1,11 @@
 #include "engine/audio/Audio.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <memory>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
@@ -17,9 +20,12 @@ constexpr int kMusicVoice = 0;
 constexpr size_t kPlayedKeep = 4096;
 
 // Once per frame, after everything that may start or change a sound.
+bool StillOpening();
+
 class AudioSubsystem : public Subsystem {
 public:
     void OnEndOfFrame() override {
+        if (StillOpening()) return;  // nothing can play before the device is there
         AudioSource::SyncAll();
         Audio::Advance(Time::unscaledDeltaTime);
     }
@@ -48,6 +54,10 @@ struct State {
     bool paused = false;
     std::vector<PlayedSound> played;
     AudioSubsystem subsystem;
+    // The sound device being opened on a worker thread: opening it can take a tenth of a second
+    // (longer where there is none to find), which the first frames need not wait for.
+    std::future<std::unique_ptr<DeviceMixer>> opening;
+    std::string openingError;
 };
 
 // Never destroyed: objects torn down at exit (scenes, sources) may still stop their voices.
@@ -56,10 +66,36 @@ State& S() {
     return s;
 }
 
+// Takes over the device once it is open (or the software mixer when there is none). With
+// `wait`, blocks until the worker is done: the first sound waits for its device.
+void AdoptDevice(State& s, bool wait) {
+    if (!s.opening.valid()) return;
+    if (!wait && s.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+    std::unique_ptr<DeviceMixer> device = s.opening.get();
+    if (!s.openingError.empty()) Log::Error(s.openingError);
+    s.openingError.clear();
+    if (device) {
+        s.primary = std::move(device);
+        s.mode = AudioMode::Device;
+    } else {
+        auto soft = std::make_unique<SoftwareMixer>(Audio::kVoices);
+        s.soft = soft.get();
+        s.primary = std::move(soft);
+    }
+    if (s.paused) s.primary->SetPaused(true);
+}
+
 State& Running() {
     State& s = S();
     if (!s.running) Audio::Init(AudioMode::Null);
+    AdoptDevice(s, true);
     return s;
+}
+
+bool StillOpening() {
+    State& s = S();
+    AdoptDevice(s, false);
+    return s.opening.valid();
 }
 
 // Every mixer that must hear a command.
@@ -111,12 +147,10 @@ void Audio::Init(AudioMode mode) {
     if (s.running) Shutdown();
     s.mode = AudioMode::Null;
     if (mode == AudioMode::Device) {
-        if (auto device = DeviceMixer::Open(kVoices)) {
-            s.primary = std::move(device);
-            s.mode = AudioMode::Device;
-        }
-    }
-    if (!s.primary) {
+        s.openingError.clear();
+        std::string* error = &s.openingError;  // written by the worker only, read after get()
+        s.opening = std::async(std::launch::async, [error] { return DeviceMixer::Open(kVoices, error); });
+    } else {
         auto soft = std::make_unique<SoftwareMixer>(kVoices);
         s.soft = soft.get();
         s.primary = std::move(soft);
@@ -132,6 +166,7 @@ void Audio::Init(AudioMode mode) {
 void Audio::Shutdown() {
     State& s = S();
     if (!s.running) return;
+    AdoptDevice(s, true);
     StopRecording();
     FrameLoop::RemoveSubsystem(&s.subsystem);
     s.soft = nullptr;
@@ -253,6 +288,7 @@ bool Audio::IsPaused() { return S().running && S().paused; }
 int Audio::TrimCaches() {
     State& s = S();
     if (!s.running) return 0;
+    AdoptDevice(s, true);
     int dropped = 0;
     Each(s, [&](Mixer& m) { dropped += m.TrimCaches(); });
     return dropped;
@@ -261,6 +297,7 @@ int Audio::TrimCaches() {
 void Audio::StopAll() {
     State& s = S();
     if (!s.running) return;
+    AdoptDevice(s, true);
     for (int v = 0; v < kVoices; ++v) {
         Each(s, [&](Mixer& m) { m.Stop(v); });
         ++s.generation[v];

@@ -17,17 +17,23 @@ struct DeviceMixer::Chunk {
 
 DeviceMixer::DeviceMixer(int voices) : _voices(voices) {}
 
-std::unique_ptr<DeviceMixer> DeviceMixer::Open(int voices) {
+std::unique_ptr<DeviceMixer> DeviceMixer::Open(int voices, std::string* error) {
+    auto fail = [error](const std::string& message) {
+        if (error)
+            *error = message;
+        else
+            Log::Error(message);
+    };
     std::unique_ptr<DeviceMixer> m(new DeviceMixer(voices));
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Error(std::string("audio: cannot start SDL audio (") + SDL_GetError() + "); playing without sound");
+        fail(std::string("audio: cannot start SDL audio (") + SDL_GetError() + "); playing without sound");
         return nullptr;
     }
     m->_sdlAudioStarted = true;
     // No format changes allowed: SDL converts to whatever the device wants, and our chunks
     // are always 44.1 kHz 16-bit stereo.
     if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        Log::Error(std::string("audio: cannot open the sound device (") + Mix_GetError() + "); playing without sound");
+        fail(std::string("audio: cannot open the sound device (") + Mix_GetError() + "); playing without sound");
         return nullptr;  // the destructor shuts SDL audio down again
     }
     Mix_AllocateChannels(voices);

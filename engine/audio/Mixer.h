@@ -85,8 +85,9 @@ private:
 /// to 16-bit stereo chunks once and kept for the rest of the run.
 class DeviceMixer : public Mixer {
 public:
-    /// Opens the device; returns null (and logs why) when there is none.
-    static std::unique_ptr<DeviceMixer> Open(int voices);
+    /// Opens the device; returns null when there is none, and logs why, or with `error` set
+    /// leaves the message there for the caller to log (a worker thread must not log).
+    static std::unique_ptr<DeviceMixer> Open(int voices, std::string* error = nullptr);
     ~DeviceMixer() override;
 
     int VoiceCount() const override { return _voices; }

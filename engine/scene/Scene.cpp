@@ -143,8 +143,11 @@ std::vector<Prefab::Node> ParseScene(std::string_view name) {
     return Prefab::ReadNodes(j["objects"], ctx);
 }
 
+uint64_t g_switches = 0;
+
 void SwitchTo(std::string_view name, const std::vector<Prefab::Node>& nodes) {
     SceneState& s = State();
+    ++g_switches;
     // Tear the old scene down while it is still the active one.
     FrameLoop::NotifySceneUnload(*s.active);
     s.active->DestroyAll();
@@ -188,6 +191,8 @@ std::string WhyUnknown(std::string_view name) {
     return "scene: no scene named '" + std::string(name) + "' (no builder and no " + file + ")";
 }
 }  // namespace
+
+uint64_t SceneManager::SwitchCount() { return g_switches; }
 
 bool SceneManager::IsKnownScene(std::string_view name) { return WhyUnknown(name).empty(); }
 

@@ -79,6 +79,8 @@ public:
 
     /// Switches to `name` at the end of the current frame.
     static void LoadScene(std::string_view name);
+    /// Scene switches made so far in this process (the frame pacing starts a new scene at once).
+    static uint64_t SwitchCount();
     /// Prepares `name` over a few frames; switches once ready and allowed.
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view name);
     /// Frames a background load takes to prepare (tests stretch it to stand for a slow device).
