@@ -1,4 +1,5 @@
 // The splash scene's pictures, drawn by code: the brick wall under its street lamp, the title in
+
 // heavy stencil letters, the fist that punches in and its impact burst.
 #include "game/menus/SplashArt.h"
 
@@ -10,6 +11,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/render/Image.h"
+#include "game/ui/SpriteDraw.h"
 
 namespace game {
 
@@ -17,57 +19,20 @@ RUMBLE_REGISTER_COMPONENT(SplashArt);
 
 namespace {
 
-struct Col {
-    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
-};
+using namespace sprite;
 
-constexpr Col Hex(uint32_t rgb, float a = 1.0f) {
-    return {static_cast<float>((rgb >> 16) & 255u) / 255.0f, static_cast<float>((rgb >> 8) & 255u) / 255.0f,
-            static_cast<float>(rgb & 255u) / 255.0f, a};
-}
-Col Mix(const Col& a, const Col& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 Col Scale(Col c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
-Col Over(const Col& under, const Col& top) {
-    const float a = top.a + under.a * (1.0f - top.a);
-    if (a <= 0.0f) return {};
-    const float ku = under.a * (1.0f - top.a) / a, kt = top.a / a;
-    return {top.r * kt + under.r * ku, top.g * kt + under.g * ku, top.b * kt + under.b * ku, a};
-}
 Col WithAlpha(Col c, float a) {
     c.a *= a;
     return c;
 }
 
-float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
-float Length(float x, float y) { return std::sqrt(x * x + y * y); }
 float Box(float px, float py, float x0, float y0, float x1, float y1) {
     const float qx = std::max(x0 - px, px - x1), qy = std::max(y0 - py, py - y1);
     return Length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
 }
 float RoundBox(float px, float py, float x0, float y0, float x1, float y1, float r) {
     return Box(px, py, x0 + r, y0 + r, x1 - r, y1 - r) - r;
-}
-float Circle(float px, float py, float cx, float cy, float r) { return Length(px - cx, py - cy) - r; }
-
-struct Pt {
-    float x, y;
-};
-
-// Distance to a simple polygon, negative inside.
-float Polygon(const Pt* v, int n, float px, float py) {
-    float d = (px - v[0].x) * (px - v[0].x) + (py - v[0].y) * (py - v[0].y);
-    float s = 1.0f;
-    for (int i = 0, j = n - 1; i < n; j = i, ++i) {
-        const float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y, wx = px - v[i].x, wy = py - v[i].y;
-        const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-        const float bx = wx - ex * h, by = wy - ey * h;
-        d = std::min(d, bx * bx + by * by);
-        const bool c1 = py >= v[i].y, c2 = py < v[j].y, c3 = ex * wy > ey * wx;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d);
 }
 
 uint32_t Hash(uint32_t x) {
@@ -94,8 +59,6 @@ float Noise(float x, float y, int seed) {
     return a + (b - a) * sx + (c - a) * sy + (a - b - c + d) * sx * sy;
 }
 
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 // Pixels made off the main thread, stored into the image library on it.
 SplashPicture Pack(const char* name, int w, int h, const std::vector<Col>& px) {
     SplashPicture pic;
@@ -114,8 +77,10 @@ SplashPicture Pack(const char* name, int w, int h, const std::vector<Col>& px) {
     return pic;
 }
 
+// Runs `shade(x, y)` at every pixel centre (pixels, y down) into a picture of its own (made on a
+// worker thread, stored by the main thread).
 template <class ShadeFn>
-SplashPicture Paint(const char* name, int w, int h, ShadeFn&& shade) {
+SplashPicture PaintPicture(const char* name, int w, int h, ShadeFn&& shade) {
     std::vector<Col> px(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = shade(x + 0.5f, y + 0.5f);
@@ -189,7 +154,7 @@ Col OverLamp(Col c, float x, float y) {
 }
 
 SplashPicture DrawWall() {
-    return Paint("Splash/BrickWall", kWallW, kWallH, [](float x, float y) {
+    return PaintPicture("Splash/BrickWall", kWallW, kWallH, [](float x, float y) {
         Col c = OverLamp(WallPixel(x, y), x, y);
         // A soft vignette keeps the eye on the title.
         const float vx = x / kWallW - 0.5f, vy = y / kWallH - 0.5f;
@@ -333,7 +298,7 @@ SplashPicture DrawWord(const char* name, const char* word, float unit, int w, in
         return d * unit;
     };
     const Col top = Hex(0xffe14a), bottom = Hex(0xff7d1e), ink = Hex(0x140d08);
-    return Paint(name, w, h, [&](float x, float y) {
+    return PaintPicture(name, w, h, [&](float x, float y) {
         const float d = distance(x, y);
         if (d > outline + 2.0f) {
             const float ds = distance(x - shadowX, y - shadowY);
@@ -359,7 +324,7 @@ SplashPicture DrawFist() {
     const int s = 256;
     const Col skin = Hex(0xe0a57a), skinDark = Hex(0xb8784f), ink = Hex(0x1a100a);
     const Col sleeve = Hex(0xc8262b), cuff = Hex(0x8e1519);
-    return Paint("Splash/Fist", s, s, [&](float x, float y) {
+    return PaintPicture("Splash/Fist", s, s, [&](float x, float y) {
         Col c{};
         // Speed lines trailing behind.
         for (int i = 0; i < 4; ++i) {
@@ -408,7 +373,7 @@ SplashPicture DrawImpact() {
         const float r = (i & 1) ? 62.0f + 10.0f * Hash01(i, 3) : 118.0f - 16.0f * Hash01(i, 4);
         spikes[i] = {128.0f + std::cos(a) * r, 128.0f + std::sin(a) * r};
     }
-    return Paint("Splash/Impact", s, s, [&](float x, float y) {
+    return PaintPicture("Splash/Impact", s, s, [&](float x, float y) {
         const float d = Polygon(spikes, 24, x, y);
         const float core = Circle(x, y, 128.0f, 128.0f, 58.0f);
         Col c = WithAlpha(Hex(0xff8a1c), Cover(d));

@@ -6,128 +6,18 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "game/ui/SpriteDraw.h"
 
 namespace game {
 
 namespace {
 
-// Straight (not premultiplied) colour while drawing, as the other interface sprites.
-struct Col {
-    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
-};
+using namespace sprite;
 
-constexpr Col Hex(uint32_t rgb, float a = 1.0f) {
-    return {static_cast<float>((rgb >> 16) & 255u) / 255.0f, static_cast<float>((rgb >> 8) & 255u) / 255.0f,
-            static_cast<float>(rgb & 255u) / 255.0f, a};
-}
-constexpr Col Grey(float v, float a = 1.0f) { return {v, v, v, a}; }
-
-Col Mix(const Col& a, const Col& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-// `top` laid over `under`.
-Col Over(const Col& under, const Col& top) {
-    const float a = top.a + under.a * (1.0f - top.a);
-    if (a <= 0.0f) return {};
-    const float ku = under.a * (1.0f - top.a) / a, kt = top.a / a;
-    return {top.r * kt + under.r * ku, top.g * kt + under.g * ku, top.b * kt + under.b * ku, a};
-}
-
-// Antialiased coverage at signed distance d (pixels, negative inside).
-float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
-float Smooth(float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
-float Length(float x, float y) { return std::sqrt(x * x + y * y); }
-float RoundRect(float px, float py, float cx, float cy, float hw, float hh, float radius) {
-    const float qx = std::abs(px - cx) - hw + radius, qy = std::abs(py - cy) - hh + radius;
-    return Length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
-}
-float Circle(float px, float py, float cx, float cy, float radius) { return Length(px - cx, py - cy) - radius; }
-float Segment(float px, float py, float ax, float ay, float bx, float by) {
-    const float ex = bx - ax, ey = by - ay, wx = px - ax, wy = py - ay;
-    const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-    return Length(wx - ex * h, wy - ey * h);
-}
 // An axis-aligned ellipse, approximately (exact on the axes, good enough for small icons).
 float Ellipse(float px, float py, float cx, float cy, float rx, float ry) {
     const float k = std::min(rx, ry);
     return (Length((px - cx) / rx, (py - cy) / ry) - 1.0f) * k;
-}
-
-struct Pt {
-    float x, y;
-};
-
-// Any simple polygon: distance to the nearest edge, negative inside.
-float Polygon(const Pt* v, int n, float px, float py) {
-    float d = (px - v[0].x) * (px - v[0].x) + (py - v[0].y) * (py - v[0].y);
-    float s = 1.0f;
-    for (int i = 0, j = n - 1; i < n; j = i, ++i) {
-        const float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y, wx = px - v[i].x, wy = py - v[i].y;
-        const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-        const float bx = wx - ex * h, by = wy - ey * h;
-        d = std::min(d, bx * bx + by * by);
-        const bool c1 = py >= v[i].y, c2 = py < v[j].y, c3 = ex * wy > ey * wx;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d);
-}
-
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-// Stores the pixels under `name`; fully transparent pixels take their most opaque neighbour's
-// colour so linear filtering pulls no dark fringe in around a shape.
-void Store(const char* name, int w, int h, const std::vector<Col>& px) {
-    auto img = engine::ImageLibrary::Get(name);
-    img->width = w;
-    img->height = h;
-    img->rgba.resize(static_cast<size_t>(w) * h * 4);
-    img->filterLinear = true;
-    img->repeat = false;
-    img->gpuOnly = false;
-    uint8_t* out = img->rgba.data();
-    for (size_t i = 0; i < px.size(); ++i) {
-        out[i * 4 + 0] = ToByte(px[i].r);
-        out[i * 4 + 1] = ToByte(px[i].g);
-        out[i * 4 + 2] = ToByte(px[i].b);
-        out[i * 4 + 3] = ToByte(px[i].a);
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &out[(static_cast<size_t>(y) * w + x) * 4];
-            if (p[3] != 0) continue;
-            const uint8_t* best = nullptr;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    const uint8_t* n = &out[(static_cast<size_t>(ny) * w + nx) * 4];
-                    if (n[3] > (best ? best[3] : 0)) best = n;
-                }
-            if (best) std::copy(best, best + 3, p);
-            else p[0] = p[1] = p[2] = 0;
-        }
-    ++img->version;
-}
-
-// Runs `shade(x, y)` at every pixel centre (pixels, y down) and stores the result.
-template <class ShadeFn>
-void Paint(const char* name, int w, int h, ShadeFn&& shade) {
-    std::vector<Col> px(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = shade(x + 0.5f, y + 0.5f);
-    Store(name, w, h, px);
-}
-
-// A shape filled with `fill` inside a `line`-pixel outline of `edge`, at distance d.
-Col Outlined(float d, float line, const Col& edge, const Col& fill) {
-    Col c = Mix(edge, fill, Cover(d + line));
-    c.a *= Cover(d);
-    return c;
 }
 
 // A white icon with a dark outline (tinted by the image colour), from its distance function.

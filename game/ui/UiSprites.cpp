@@ -7,6 +7,7 @@
 
 #include "engine/render/Image.h"
 #include "game/ui/MenuWindowSprites.h"
+#include "game/ui/SpriteDraw.h"
 
 namespace game {
 
@@ -14,73 +15,15 @@ RUMBLE_REGISTER_COMPONENT(UiSpriteArt);
 
 namespace {
 
+using namespace sprite;
+
 constexpr float kPi = 3.14159265358979f;
 
-// Straight (not premultiplied) colour while drawing; sprites are stored the same way.
-struct Col {
-    float r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
-};
-
-constexpr Col Hex(uint32_t rgb, float a = 1.0f) {
-    return {static_cast<float>((rgb >> 16) & 255u) / 255.0f, static_cast<float>((rgb >> 8) & 255u) / 255.0f,
-            static_cast<float>(rgb & 255u) / 255.0f, a};
-}
-constexpr Col Grey(float v, float a = 1.0f) { return {v, v, v, a}; }
-
-Col Mix(const Col& a, const Col& b, float t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 Col Shade(Col c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
-// `top` laid over `under`.
-Col Over(const Col& under, const Col& top) {
-    const float a = top.a + under.a * (1.0f - top.a);
-    if (a <= 0.0f) return {};
-    const float ku = under.a * (1.0f - top.a) / a, kt = top.a / a;
-    return {top.r * kt + under.r * ku, top.g * kt + under.g * ku, top.b * kt + under.b * ku, a};
-}
-
-// Antialiased coverage of a shape at signed distance d (pixels, negative inside).
-float Cover(float d) { return std::clamp(0.5f - d, 0.0f, 1.0f); }
-float Smooth(float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
 // Three colours down a gradient: a at t = 0, b at t = 0.5, c at t = 1.
 Col Ramp(const Col& a, const Col& b, const Col& c, float t) {
     return t < 0.5f ? Mix(a, b, std::max(t, 0.0f) * 2.0f) : Mix(b, c, std::min(t - 0.5f, 0.5f) * 2.0f);
-}
-
-// Signed distances, pixels.
-float Length(float x, float y) { return std::sqrt(x * x + y * y); }  // hypot is slow and its range is not needed
-float RoundRect(float px, float py, float cx, float cy, float hw, float hh, float radius) {
-    const float qx = std::abs(px - cx) - hw + radius, qy = std::abs(py - cy) - hh + radius;
-    return Length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - radius;
-}
-float Circle(float px, float py, float cx, float cy, float radius) { return Length(px - cx, py - cy) - radius; }
-float Segment(float px, float py, float ax, float ay, float bx, float by) {
-    const float ex = bx - ax, ey = by - ay, wx = px - ax, wy = py - ay;
-    const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-    return Length(wx - ex * h, wy - ey * h);
-}
-
-struct Pt {
-    float x, y;
-};
-
-// Any simple polygon: distance to the nearest edge, negative inside (crossing count).
-float Polygon(const Pt* v, int n, float px, float py) {
-    float d = (px - v[0].x) * (px - v[0].x) + (py - v[0].y) * (py - v[0].y);
-    float s = 1.0f;
-    for (int i = 0, j = n - 1; i < n; j = i, ++i) {
-        const float ex = v[j].x - v[i].x, ey = v[j].y - v[i].y, wx = px - v[i].x, wy = py - v[i].y;
-        const float h = std::clamp((wx * ex + wy * ey) / (ex * ex + ey * ey), 0.0f, 1.0f);
-        const float bx = wx - ex * h, by = wy - ey * h;
-        d = std::min(d, bx * bx + by * by);
-        const bool c1 = py >= v[i].y, c2 = py < v[j].y, c3 = ex * wy > ey * wx;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
-    }
-    return s * std::sqrt(d);
 }
 
 // Five-pointed star around the origin, one point straight up (y up), outer radius r, inner
@@ -102,60 +45,6 @@ float Star5(float x, float y, float r, float inner) {
     const float dx = x - bax * h, dy = y - bay * h;
     const float side = y * bax - x * bay;
     return Length(dx, dy) * (side < 0.0f ? -1.0f : 1.0f);
-}
-
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
-// Stores the pixels under `name`. Fully transparent pixels take the colour of their most opaque
-// neighbour, so linear filtering does not pull a dark fringe in from around a shape.
-void Store(const char* name, int w, int h, const std::vector<Col>& px) {
-    auto img = engine::ImageLibrary::Get(name);
-    img->width = w;
-    img->height = h;
-    img->rgba.resize(static_cast<size_t>(w) * h * 4);
-    img->filterLinear = true;
-    img->repeat = false;
-    img->gpuOnly = false;
-    uint8_t* out = img->rgba.data();
-    for (size_t i = 0; i < px.size(); ++i) {
-        out[i * 4 + 0] = ToByte(px[i].r);
-        out[i * 4 + 1] = ToByte(px[i].g);
-        out[i * 4 + 2] = ToByte(px[i].b);
-        out[i * 4 + 3] = ToByte(px[i].a);
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &out[(static_cast<size_t>(y) * w + x) * 4];
-            if (p[3] != 0) continue;
-            const uint8_t* best = nullptr;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
-                    const uint8_t* n = &out[(static_cast<size_t>(ny) * w + nx) * 4];
-                    if (n[3] > (best ? best[3] : 0)) best = n;
-                }
-            // Neighbours read here are never ones already bled (those have alpha 0).
-            if (best) std::copy(best, best + 3, p);
-            else p[0] = p[1] = p[2] = 0;
-        }
-    ++img->version;
-}
-
-// Runs `shade(x, y)` at every pixel centre (pixels, y down) and stores the result.
-template <class ShadeFn>
-void Paint(const char* name, int w, int h, ShadeFn&& shade) {
-    std::vector<Col> px(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) px[static_cast<size_t>(y) * w + x] = shade(x + 0.5f, y + 0.5f);
-    Store(name, w, h, px);
-}
-
-// A shape filled with `fill` inside a `line`-pixel outline of `edge`, at distance d.
-Col Outlined(float d, float line, const Col& edge, const Col& fill) {
-    Col c = Mix(edge, fill, Cover(d + line));
-    c.a *= Cover(d);
-    return c;
 }
 
 // How bright a bevelled arm face is: faces turned towards a light at the upper left are lit.
@@ -438,7 +327,6 @@ void DrawDigit(const char* name, int digit, int w, int h) {
         return Outlined(d, line, Hex(0x3a1c00), Mix(top, bottom, Smooth(y0, y2, py)));
     });
 }
-
 
 // ---- main interface glyphs: white shapes with a dark outline, tinted by the image colour
 
