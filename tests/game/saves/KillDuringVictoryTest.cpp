@@ -1,7 +1,7 @@
 // A battle killed (SIGKILL: no handler runs) at random moments around its victory never leaves a
 // store that will not open, fails its integrity check, lost a save the trace reported as made, or
 // holds the stars of the victory without its diamonds. ctest runs a quick 40 trials; scripts/soak
-// runs 1,000 (RUMBLE_KILL_TRIALS).
+// runs 1,000 (RUMBLE_KILL_TRIALS). The menu's shopping after a battle is killed the same way.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
@@ -44,16 +44,36 @@ void MakeBaseStore(const fs::path& dir) {
     engine::PlayerPrefs::Close();
 }
 
-pid_t StartBattle(const fs::path& data, const fs::path& trace) {
+pid_t StartBattle(const fs::path& data, const fs::path& trace, const char* battles = "1") {
     const std::string bin = std::string(engine::kBinaryDir) + "/bin/rumble";
     pid_t pid = fork();
     if (pid == 0) {
         std::freopen("/dev/null", "w", stderr);
-        execl(bin.c_str(), bin.c_str(), "--headless", "--autoplay", "--map", "0", "--level", "1", "--seed", "3", "--data-dir",
+        execl(bin.c_str(), bin.c_str(), "--headless", "--autoplay", "--battles", battles, "--seed", "3", "--data-dir",
               data.string().c_str(), "--trace", trace.string().c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     return pid;
+}
+
+/// Opens the store of a killed run and checks it: it opens without a complaint, passes SQLite's
+/// integrity check, was never moved aside and holds every save the trace reported.
+void CheckKilledStore(const fs::path& data, const std::map<std::string, int>& traced) {
+    engine::LogCapture log;
+    ASSERT_TRUE(engine::PlayerPrefs::Open(data.string()));
+    EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
+    for (const auto& [key, value] : traced) EXPECT_EQ(engine::PlayerPrefs::GetInt(key), value) << key << " lost";
+    engine::PlayerPrefs::Close();
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((data / "progress.db").string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    for (const auto& e : fs::directory_iterator(data))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
 }
 
 /// The saves the trace reports as made (whole lines only: the kill may cut the last one).
@@ -145,10 +165,8 @@ TEST(KillDuringVictoryTest, NoKillLosesAReportedSaveOrSplitsAVictory) {
 
             bool sawVictory = false;
             const auto traced = TracedSaves(t.trace, sawVictory);
-            engine::LogCapture log;
+            CheckKilledStore(t.data, traced);
             ASSERT_TRUE(engine::PlayerPrefs::Open(t.data.string()));
-            EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
-            for (const auto& [key, value] : traced) EXPECT_EQ(engine::PlayerPrefs::GetInt(key), value) << key << " lost";
             const int stars = engine::PlayerPrefs::GetInt(kStars), diamonds = engine::PlayerPrefs::GetInt("OC");
             const bool old = stars == kOldStars && diamonds == kOldDiamonds;
             const bool won = stars >= 1 && stars <= 3 && diamonds > kOldDiamonds;
@@ -156,17 +174,6 @@ TEST(KillDuringVictoryTest, NoKillLosesAReportedSaveOrSplitsAVictory) {
             (won ? after : before) += 1;
             shift += won ? -0.02 : 0.02;
             engine::PlayerPrefs::Close();
-
-            sqlite3* h = nullptr;
-            ASSERT_EQ(sqlite3_open_v2((t.data / "progress.db").string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-            sqlite3_stmt* st = nullptr;
-            sqlite3_prepare_v2(h, "PRAGMA integrity_check", -1, &st, nullptr);
-            ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-            EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok");
-            sqlite3_finalize(st);
-            sqlite3_close(h);
-            for (const auto& e : fs::directory_iterator(t.data))
-                EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
             fs::remove_all(t.data);
             fs::remove(t.trace);
             running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
@@ -177,6 +184,51 @@ TEST(KillDuringVictoryTest, NoKillLosesAReportedSaveOrSplitsAVictory) {
                 before, after);
     RecordProperty("killedBeforeVictory", before);
     RecordProperty("killedAfterVictory", after);
+}
+
+// After its first battle the menu bot spends its diamonds (several purchases, each an upgrade or
+// unlock key and the new diamond count); runs killed while it shops keep every reported save.
+TEST(KillDuringVictoryTest, KillsWhileTheMenuShopsLoseNoReportedSave) {
+    engine::Log::SetStderr(false);
+    game_run::RunFolder run("killshop");
+    // When the first purchase is saved, in a run alone.
+    const fs::path calData = run / "calibrate", calTrace = run / "calibrate.jsonl";
+    MakeBaseStore(calData);
+    const auto calStart = Clock::now();
+    pid_t cal = StartBattle(calData, calTrace, "2");
+    double firstBuy = -1.0;
+    while (firstBuy < 0.0 && std::chrono::duration<double>(Clock::now() - calStart).count() < 90.0) {
+        if (game_run::Slurp(calTrace).find("\"event\":\"purchase\"") != std::string::npos)
+            firstBuy = std::chrono::duration<double>(Clock::now() - calStart).count();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    kill(cal, SIGKILL);
+    int status = 0;
+    waitpid(cal, &status, 0);
+    ASSERT_GT(firstBuy, 0.0) << "the calibration run never bought anything";
+
+    std::mt19937 rng(20261225);
+    std::uniform_real_distribution<double> around(-0.2, 0.3);
+    int withPurchases = 0;
+    for (int trial = 0; trial < 8; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const fs::path data = run / ("t" + std::to_string(trial)), trace = run / ("t" + std::to_string(trial) + ".jsonl");
+        MakeBaseStore(data);
+        const auto start = Clock::now();
+        pid_t pid = StartBattle(data, trace, "2");
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(std::max(0.0, firstBuy + around(rng)))));
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        bool sawVictory = false;
+        const auto traced = TracedSaves(trace, sawVictory);
+        if (game_run::Slurp(trace).find("\"event\":\"purchase\"") != std::string::npos) ++withPurchases;
+        CheckKilledStore(data, traced);
+        fs::remove_all(data);
+        fs::remove(trace);
+    }
+    EXPECT_GT(withPurchases, 0) << "no kill came after a purchase: the window missed the shopping";
 }
 
 }  // namespace
