@@ -57,12 +57,25 @@ pid_t StartBattle(const fs::path& data, const fs::path& trace, const char* battl
 }
 
 /// Opens the store of a killed run and checks it: it opens without a complaint, passes SQLite's
-/// integrity check, was never moved aside and holds every save the trace reported.
-void CheckKilledStore(const fs::path& data, const std::map<std::string, int>& traced) {
+/// integrity check, was never moved aside and holds every save the trace reported. A kill can land
+/// between a save's commit and its trace line, so one key may hold a newer value than the trace
+/// says when `newerAllowed` (a count bought once more, a diamond count paid from); never an older.
+void CheckKilledStore(const fs::path& data, const std::map<std::string, int>& traced, bool newerAllowed = false) {
     engine::LogCapture log;
     ASSERT_TRUE(engine::PlayerPrefs::Open(data.string()));
     EXPECT_TRUE(log.Lines().empty()) << log.Lines()[0].text;
-    for (const auto& [key, value] : traced) EXPECT_EQ(engine::PlayerPrefs::GetInt(key), value) << key << " lost";
+    int newer = 0;
+    for (const auto& [key, value] : traced) {
+        const int stored = engine::PlayerPrefs::GetInt(key);
+        if (stored == value) continue;
+        const bool boughtOnceMore = key != "OC" && stored == value + 1, paidFrom = key == "OC" && stored < value;
+        if (newerAllowed && (boughtOnceMore || paidFrom)) {
+            ++newer;
+            continue;
+        }
+        ADD_FAILURE() << key << " lost: the trace saved " << value << ", the store holds " << stored;
+    }
+    EXPECT_LE(newer, 1) << "only the save in flight at the kill can be newer than the trace";
     engine::PlayerPrefs::Close();
     sqlite3* h = nullptr;
     ASSERT_EQ(sqlite3_open_v2((data / "progress.db").string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
@@ -224,7 +237,7 @@ TEST(KillDuringVictoryTest, KillsWhileTheMenuShopsLoseNoReportedSave) {
         bool sawVictory = false;
         const auto traced = TracedSaves(trace, sawVictory);
         if (game_run::Slurp(trace).find("\"event\":\"purchase\"") != std::string::npos) ++withPurchases;
-        CheckKilledStore(data, traced);
+        CheckKilledStore(data, traced, true);
         fs::remove_all(data);
         fs::remove(trace);
     }
