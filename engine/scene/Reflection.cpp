@@ -10,7 +10,13 @@
 namespace engine {
 
 void LoadContext::Push(std::string_view key) { _path.emplace_back(key); }
-void LoadContext::PushIndex(size_t index) { _path.push_back("[" + std::to_string(index) + "]"); }
+void LoadContext::PushIndex(size_t index) {
+    // Built up in place: GCC 12's -Wrestrict misreads "[" + std::string at -O3.
+    std::string step(1, '[');
+    step += std::to_string(index);
+    step += ']';
+    _path.push_back(std::move(step));
+}
 
 std::string LoadContext::Where() const {
     std::string where = file;

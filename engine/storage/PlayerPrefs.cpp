@@ -263,9 +263,11 @@ void Delete(std::string_view key, bool all) {
     bool ok = !c.readOnly;
     if (ok && !all) sqlite3_bind_text(c.st.remove, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     ok = ok && StepWrite(c.db, all ? c.st.removeAll : c.st.remove, why);
-    if (!ok)
-        Log::Error("stored settings: cannot delete " + (all ? std::string("every key") : "'" + std::string(key) + "'") +
-                   " in " + Where(s) + ": " + why);
+    if (!ok) {
+        std::string what = all ? std::string("every key") : std::string(1, '\'');
+        if (!all) what.append(key).push_back('\'');
+        Log::Error("stored settings: cannot delete " + what + " in " + Where(s) + ": " + why);
+    }
 }
 
 }  // namespace
