@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/render/Camera.h"
 #include "engine/render/ImageProviders.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Prefab.h"
 #include "engine/ui/FontAtlas.h"
 #include "game/core/DataFunctions.h"
 #include "game/render/PortraitStudio.h"
@@ -68,6 +71,21 @@ engine::Routine SplashScene::WarmUp() {
         co_await engine::NextFrame();
     }
     engine::ImageProviders::MakeNow("MapPicture/Main" + std::to_string(std::max(0, DataFunctions::GetIntData(DataFunctions::KeyLastSelectedMap()))));
+    co_await engine::NextFrame();
+    // The GL driver builds its drawing pipelines on first use, which would cost the menu's first
+    // frame tens of milliseconds: draw the stage's kinds of things once, unseen under the splash.
+    engine::GameObject* stage = engine::GameObject::Create("WarmUpStage");
+    engine::GameObject* camera = engine::GameObject::Create("WarmUpCamera");
+    camera->transform().SetParent(&stage->transform(), false);
+    camera->transform().SetPosition(glm::vec3(6.4f, 1.3f, 0.0f));
+    camera->transform().SetRotation(engine::Transform::FromEuler({4.0f, -90.0f, 0.0f}));
+    camera->AddComponent<engine::Camera>();
+    for (engine::GameObject* shown : {engine::Instantiate("Streets/Map2", glm::vec3(1.0f, 0.0f, -14.0f)),
+                                      engine::Instantiate("Heroes/StreetBrawler", glm::vec3(0.0f))})
+        if (shown) shown->transform().SetParent(&stage->transform(), true);
+    co_await engine::NextFrame();
+    co_await engine::NextFrame();
+    engine::GameObject::Destroy(stage);
 }
 
 double SplashScene::SplashMilliseconds() {
