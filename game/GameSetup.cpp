@@ -52,17 +52,6 @@ void DeclareLevelFlags() {
 
 // The battle flags start a battle the way the menu's play button does: the same hand-over
 // (hero, map, level, level count, online flag, owned weapons) and the same saved choices.
-std::string MapNameOf(int mapId) {
-    try {
-        const engine::Json maps = engine::Resources::ReadJson("Maps/MapList");
-        const auto& list = maps.at("maps");
-        if (mapId >= 0 && static_cast<size_t>(mapId) < list.size()) return list[static_cast<size_t>(mapId)].value("mapName", "");
-    } catch (const std::exception&) {
-        // No name is no harm: nobody reads it during a battle.
-    }
-    return "";
-}
-
 bool ReadLevelFlags(std::string& error) {
     const int map = CommandLine::GetInt("map", 0);
     const int level = CommandLine::GetInt("level", 1);

@@ -1,9 +1,23 @@
 #include "game/menus/BattleHandOver.h"
 
+#include <exception>
+
+#include "engine/scene/Resources.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
 
 namespace game {
+
+std::string MapNameOf(int mapId) {
+    try {
+        const engine::Json maps = engine::Resources::ReadJson("Maps/MapList");
+        const auto& list = maps.at("maps");
+        if (mapId >= 0 && static_cast<size_t>(mapId) < list.size()) return list[static_cast<size_t>(mapId)].value("mapName", "");
+    } catch (const std::exception&) {
+        // No name is no harm: the loading screen and the battle's records show it, nothing reads it.
+    }
+    return "";
+}
 
 void HandOverToBattle(const BattleHandOver& h) {
     GlobalVariables::_playerID = h.heroIndex;

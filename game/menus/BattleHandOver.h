@@ -20,6 +20,9 @@ struct BattleHandOver {
     std::vector<std::string> ownedWeapons;
 };
 
+/// The shown name of map `mapId` from the map list ("Harbor Docks"), empty when there is none.
+std::string MapNameOf(int mapId);
+
 /// Writes the hand-over into GlobalVariables, saves the hero id and, for a normal battle, the
 /// map id ("Map_Selected_Last_"). Starting the load is the caller's.
 void HandOverToBattle(const BattleHandOver& h);

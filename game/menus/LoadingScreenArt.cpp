@@ -7,8 +7,9 @@
 #include "engine/render/Image.h"
 #include "engine/render/ImageProviders.h"
 #include "engine/scene/Resources.h"
-#include "game/core/GlobalVariables.h"
 #include "game/ads/AdManager.h"
+#include "game/core/GlobalVariables.h"
+#include "game/menus/BattleHandOver.h"
 
 namespace game {
 
@@ -21,16 +22,6 @@ constexpr const char* kShade = "Loading/Shade";
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::string StreetName(int mapId) {
-    try {
-        const engine::Json maps = engine::Resources::ReadJson("Maps/MapList");
-        const auto& list = maps.at("maps");
-        if (mapId >= 0 && static_cast<size_t>(mapId) < list.size()) return list[static_cast<size_t>(mapId)].value("mapName", "");
-    } catch (const std::exception&) {
-    }
-    return "";
 }
 
 }  // namespace
@@ -69,7 +60,7 @@ void LoadingScreenArt::Show(const std::string& sceneName) {
         std::string heading;
         if (sceneName != "Level") heading = "MAIN MENU";
         else if (GlobalVariables::isOnlineMode) heading = "ONLINE DUEL";
-        else heading = Upper(StreetName(mapId)) + "  -  LEVEL " + std::to_string(std::max(GlobalVariables::_level, 1));
+        else heading = Upper(MapNameOf(mapId)) + "  -  LEVEL " + std::to_string(std::max(GlobalVariables::_level, 1));
         headingTxt->SetText(heading);
     }
     if (tipTxt) {

@@ -1,4 +1,5 @@
 """Writes the content in the engine's file formats (clips, state machines, rigs, prefabs)."""
+import argparse
 import json
 import os
 import sys
@@ -117,3 +118,13 @@ def sync(files, root, dirs, check, what, regenerate):
         os.remove(os.path.join(root, rel))
     print("wrote %d files under %s" % (len(files), root))
     return 0
+
+
+def generator_main(doc, root, outputs, dirs, what, regenerate):
+    """The command line every content generator shares: writes `outputs()` under the resources
+    folder, or with --check only compares. Returns the exit code."""
+    ap = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--check", action="store_true", help="compare instead of writing")
+    ap.add_argument("--root", default=root, help="resources folder (default: the repository's)")
+    args = ap.parse_args()
+    return sync(outputs(), args.root, dirs, args.check, what, regenerate)

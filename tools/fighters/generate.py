@@ -8,7 +8,6 @@ fighter effects.
                                           differs from what this script makes
 Only the Python 3 standard library is used.
 """
-import argparse
 import os
 import sys
 
@@ -45,11 +44,7 @@ def outputs():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--check", action="store_true", help="compare instead of writing")
-    ap.add_argument("--root", default=ROOT, help="resources folder (default: the repository's)")
-    args = ap.parse_args()
-    return formats.sync(outputs(), args.root, OWNED_DIRS, args.check, "fighter", "tools/fighters/generate.py")
+    return formats.generator_main(__doc__, ROOT, outputs, OWNED_DIRS, "fighter", "tools/fighters/generate.py")
 
 
 if __name__ == "__main__":

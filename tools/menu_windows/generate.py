@@ -12,7 +12,6 @@ is opened, its card and its level strip stay on screen from 4:3 to 21:9: the str
 0.4 x map id of its travel while the cards step 260 apart, so the cards start 140 in.
 Only the Python 3 standard library is used.
 """
-import argparse
 import os
 import sys
 
@@ -341,12 +340,8 @@ def outputs():
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("--check", action="store_true", help="compare instead of writing")
-    ap.add_argument("--root", default=ROOT, help="resources folder (default: the repository's)")
-    args = ap.parse_args()
     # The folders hold other windows too: this generator owns its files, not the folders.
-    return formats.sync(outputs(), args.root, [], args.check, "menu window", "tools/menu_windows/generate.py")
+    return formats.generator_main(__doc__, ROOT, outputs, [], "menu window", "tools/menu_windows/generate.py")
 
 
 if __name__ == "__main__":
