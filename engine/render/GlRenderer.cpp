@@ -429,7 +429,7 @@ void GlRenderer::RenderFrame() {
     }
 }
 
-bool GlRenderer::RenderToImage(GameObject* cameraObject, int width, int height, std::string_view imageName) {
+bool GlRenderer::RenderToImage(GameObject* cameraObject, int width, int height, std::string_view imageName, bool readBack) {
     Camera* cam = cameraObject ? cameraObject->GetComponent<Camera>() : nullptr;
     if (!cam) {
         Log::Error("RenderToImage: '" + std::string(imageName) + "': " +
@@ -488,11 +488,16 @@ bool GlRenderer::RenderToImage(GameObject* cameraObject, int width, int height, 
     _stats = frameStats;
 
     auto img = ImageLibrary::Get(name);
+    // A new size has no copy yet: it is read back whatever the caller asked.
+    const size_t bytes = static_cast<size_t>(width) * height * 4;
+    readBack = readBack || img->width != width || img->height != height || img->rgba.size() != bytes;
     img->width = width;
     img->height = height;
-    img->rgba.resize(static_cast<size_t>(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
+    img->rgba.resize(bytes);
+    if (readBack) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
+    }
     img->gpuOnly = true;
     img->filterLinear = true;
     img->repeat = false;

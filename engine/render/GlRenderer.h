@@ -24,7 +24,8 @@ public:
 
     bool IsNull() const override { return false; }
     void RenderFrame() override;
-    bool RenderToImage(GameObject* cameraObject, int width, int height, std::string_view imageName) override;
+    bool RenderToImage(GameObject* cameraObject, int width, int height, std::string_view imageName,
+                       bool readBack = true) override;
     bool SaveScreenshot(const std::string& path) override;
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     void SetDrawableSize(int drawableWidth, int drawableHeight, int viewX, int viewY, int viewWidth,

@@ -19,7 +19,7 @@ class NullRenderer final : public IRenderer {
 public:
     bool IsNull() const override { return true; }
     void RenderFrame() override {}
-    bool RenderToImage(GameObject*, int width, int height, std::string_view imageName) override {
+    bool RenderToImage(GameObject*, int width, int height, std::string_view imageName, bool) override {
         if (width > 0 && height > 0 && width <= 4096 && height <= 4096) {
             auto img = ImageLibrary::Get(imageName);
             if (img->width != width || img->height != height) {

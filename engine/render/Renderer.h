@@ -54,8 +54,11 @@ public:
     virtual void RenderFrame() = 0;
     /// Renders `cameraObject`'s Camera (enabled or not) into a `width` x `height` texture
     /// known to ImageLibrary as `imageName` (gpuOnly; a CPU copy is kept in its pixels so a lost
-    /// context can restore it). Returns false when the object has no Camera or GL fails.
-    virtual bool RenderToImage(GameObject* cameraObject, int width, int height, std::string_view imageName) = 0;
+    /// context can restore it). A picture redrawn every frame passes `readBack` false after its
+    /// first drawing: copying it back each frame would stall the GPU, and it is drawn again anyway.
+    /// Returns false when the object has no Camera or GL fails.
+    virtual bool RenderToImage(GameObject* cameraObject, int width, int height, std::string_view imageName,
+                               bool readBack = true) = 0;
     /// Writes the last rendered frame as a PNG (call after RenderFrame, before the swap).
     virtual bool SaveScreenshot(const std::string& path) = 0;
     /// The game view of the back buffer as RGBA8, rows top to bottom (after RenderFrame,

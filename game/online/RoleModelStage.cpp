@@ -159,7 +159,8 @@ void RoleModelStage::LateUpdate() {
     bool ok = false;
     {
         studio::LightingFirst lighting(*_set);
-        ok = engine::Renderer::Get().RenderToImage(_camera.get(), w, h, _imageName);
+        // Filmed every frame: only the first picture is copied back for a lost context.
+        ok = engine::Renderer::Get().RenderToImage(_camera.get(), w, h, _imageName, _framesRendered == 0);
     }
     _set->SetActive(false);
     SetModelVisible(*model, false);
