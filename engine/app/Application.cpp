@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/RunRecording.h"
 #include "engine/app/TouchOverlay.h"
 #include "engine/app/Window.h"
 #include "engine/audio/Audio.h"
@@ -21,6 +22,7 @@
 #include "engine/core/Trace.h"
 #include "engine/input/Bindings.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchControls.h"
@@ -102,8 +104,13 @@ bool CheckResourceFolder() {
     return true;
 }
 
-/// Closes the trace; a trace that could not be written whole makes a clean run a failed one.
+/// Closes the recording and the trace; one that could not be written whole makes a clean run a
+/// failed one.
 int CloseTrace(int code) {
+    if (!InputRecorder::Stop()) {
+        std::fprintf(stderr, "rumble: the --record file could not be written whole\n");
+        if (code == 0) code = 1;
+    }
     if (!Trace::Close()) {
         std::fprintf(stderr, "rumble: the trace could not be written whole\n");
         if (code == 0) code = 1;
@@ -120,7 +127,8 @@ void DeclareEngineFlags() {
     CommandLine::Declare({"frames", K::Int, "N", "stop after N frames", false, 1, INT32_MAX});
     CommandLine::Declare({"scene", K::String, "NAME", "scene to open first"});
     CommandLine::Declare({"trace", K::String, "FILE", "write game events as JSON lines to FILE"});
-    CommandLine::Declare({"input", K::String, "FILE", "replay scripted key, axis and button events (JSON lines)"});
+    CommandLine::Declare({"input", K::String, "FILE", "replay scripted key, axis and button events, or a --record file (JSON lines)"});
+    CommandLine::Declare({"record", K::String, "FILE", "write every key, axis, touch, pointer and time step of the run to FILE (replay with --input)"});
     CommandLine::Declare({"touch", K::Switch, "", "show the on-screen touch controls on desktop"});
     CommandLine::Declare({"screenshot", K::String, "FILE", "write a PNG of frame --at-frame (also headless, under Xvfb)"});
     CommandLine::Declare({"at-frame", K::Int, "N", "frame of the screenshot (default 1)", false, 1, INT32_MAX});
@@ -219,6 +227,19 @@ void HandleWindowEvent(const SDL_Event& e) {
     ui::UiInput::HandleEvent(e);
 }
 
+// A replayed pointer event joins the interface's queue as the window's would have: game-view
+// pixels back to window points (the same numbers when the view fills an unscaled window).
+void ReplayPointer(InputScript::PointerOp op, int id, float x, float y) {
+    const glm::vec2 origin = ui::UiInput::WindowToView({0.0f, 0.0f});
+    const glm::vec2 scale = ui::UiInput::WindowToView({1.0f, 1.0f}) - origin;
+    const glm::vec2 w = (glm::vec2(x, y) - origin) / scale;
+    switch (op) {
+        case InputScript::PointerOp::Down: ui::UiInput::PointerDown(id, w.x, w.y); break;
+        case InputScript::PointerOp::Move: ui::UiInput::PointerMove(id, w.x, w.y); break;
+        case InputScript::PointerOp::Up: ui::UiInput::PointerUp(id, w.x, w.y); break;
+    }
+}
+
 void RunHeadless(int maxFrames) {
     const double frame = 1.0 / 60.0;
     int frames = 0;
@@ -228,8 +249,11 @@ void RunHeadless(int maxFrames) {
             Window::PumpEvents();
             SyncScreenGeometry();
         }
+        const int next = Time::frameCount + 1;
+        RunRecording::BeforeFrame(next);
+        const double dt = RunRecording::StepFor(next, frame);
         const auto start = Clock::now();
-        FrameLoop::RunFrame(frame);
+        FrameLoop::RunFrame(dt);
         CountFrame(start);
         ++frames;
     }
@@ -253,13 +277,18 @@ void RunWindowed(int maxFrames) {
             continue;
         }
         const uint64_t switches = SceneManager::SwitchCount();
-        FrameLoop::RunFrame(dt > 0.0 ? dt : 1.0 / 60.0);
+        // A replayed recording brings its own steps: its real time is the recorded run's.
+        const int next = Time::frameCount + 1;
+        RunRecording::BeforeFrame(next);
+        bool replayed = false;
+        dt = RunRecording::StepFor(next, dt > 0.0 ? dt : 1.0 / 60.0, &replayed);
+        FrameLoop::RunFrame(dt);
         if (Window::IsOpen()) Window::Swap();
         CountFrame(now);
         ++frames;
         // A scene that has just replaced the last one is drawn at once, not a frame's wait later.
         if (SceneManager::SwitchCount() != switches) continue;
-        const double target = 1.0 / std::max(1, Time::targetFrameRate);
+        const double target = replayed ? dt : 1.0 / std::max(1, Time::targetFrameRate);
         auto spent = std::chrono::duration<double>(Clock::now() - now).count();
         if (spent < target) std::this_thread::sleep_for(std::chrono::duration<double>(target - spent));
     }
@@ -291,6 +320,12 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     app.headless = CommandLine::Has("headless");
     InstallStopSignals();
     if (!CheckResourceFolder()) return 2;
+    // --input is read first: a recording brings the seed and the flags its run was started with.
+    std::unique_ptr<InputScript> script;
+    if (!RunRecording::LoadInput(script, error)) {
+        std::fprintf(stderr, "rumble: --input: %s\n", error.c_str());
+        return 2;
+    }
     // A headless run is a test or a benchmark: without --seed it still repeats itself.
     const uint64_t seed = CommandLine::Has("seed") ? static_cast<uint64_t>(CommandLine::GetInt("seed"))
                           : app.headless         ? 1u
@@ -306,10 +341,16 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     // Headless runs play on a virtual device (online, no store app, no rumble) so a seed repeats
     // them anywhere; --ads offline takes the network away on either.
     Device::SetReal(!app.headless);
+    if (script) RunRecording::SetUpReplayDevice(*script);
     if (ads.offline) Device::SetNetworkOverride(false);
+    if (!RunRecording::StartRecording(seed, error)) {
+        std::fprintf(stderr, "rumble: --record: %s\n", error.c_str());
+        return 2;
+    }
     AdsSdk::Install(std::make_unique<LocalAdsSdk>(ads));
     if (CommandLine::Has("trace") && !Trace::Open(CommandLine::GetString("trace"))) {
         std::fprintf(stderr, "rumble: --trace: cannot write '%s'\n", CommandLine::GetString("trace").c_str());
+        InputRecorder::Stop();
         return 2;
     }
     app.dataDir = CommandLine::GetString("data-dir");
@@ -319,6 +360,7 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         options.hidden = app.headless;
         options.fullscreen = CommandLine::Has("fullscreen");
         options.vsync = !app.headless;
+        RunRecording::WindowSizeFor(script.get(), options.width, options.height);
         if (!Window::Create(options)) {
             if (wantScreenshot) {
                 std::fprintf(stderr, "rumble: --screenshot needs a display (try xvfb-run)\n");
@@ -344,6 +386,7 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         });
     if (CommandLine::Has("audio-out") && !Audio::StartRecording(CommandLine::GetString("audio-out"))) return CloseTrace(2);
     InputScript::SetButtonHandler([](const std::string& path) { return ui::EventSystem::Click(std::string_view(path)); });
+    InputScript::SetPointerHandler(ReplayPointer);
     if (app.dataDir.empty()) app.dataDir = DefaultDataFolder();
     // Without a usable folder the game still plays; progress then lives for this run only.
     if (!app.dataDir.empty()) PlayerPrefs::Open(app.dataDir);
@@ -351,15 +394,7 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     FrameLoop::AddSubsystem(&InputSystem::Instance());
     InputBindings::LoadDefaults(app.dataDir);
     TouchControls::Instance().enabled = CommandLine::Has("touch");
-    if (CommandLine::Has("input")) {
-        auto script = std::make_unique<InputScript>();
-        if (!script->Load(CommandLine::GetString("input"), error)) {
-            std::fprintf(stderr, "rumble: --input: %s\n", error.c_str());
-            PlayerPrefs::Close();
-            return CloseTrace(2);
-        }
-        InputSystem::Instance().SetScript(std::move(script));
-    }
+    if (script) InputSystem::Instance().SetScript(std::move(script));
 
     // Without its data the game cannot show a single screen: say so instead of an empty window.
     if (!Resources::ShippedRootFound()) {
@@ -379,7 +414,8 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     }
     // The sounds keep being made while the first frames show; one asked for before it is ready
     // is made on the spot, the same as it would have been.
-    const int maxFrames = CommandLine::GetInt("frames", 0);
+    // A recording ends where its run ended, unless --frames says otherwise.
+    const int maxFrames = CommandLine::GetInt("frames", RunRecording::RecordedFrames());
     if (app.headless)
         RunHeadless(maxFrames);
     else

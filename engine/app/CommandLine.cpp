@@ -27,6 +27,30 @@ bool ParseLong(const std::string& text, long long& out) {
     out = std::strtoll(text.c_str(), &end, 10);
     return errno == 0 && end && *end == '\0';
 }
+bool CheckValue(const CommandLine::Flag& f, const std::string& value, std::string& error) {
+    using Kind = CommandLine::Kind;
+    const std::string& name = f.name;
+    if (f.kind == Kind::Int) {
+        long long v;
+        if (!ParseLong(value, v) || v < f.minInt || v > f.maxInt) {
+            error = "--" + name + ": '" + value + "' is not a whole number in " + std::to_string(f.minInt) + ".." +
+                    std::to_string(f.maxInt);
+            return false;
+        }
+    } else if (f.kind == Kind::Float) {
+        errno = 0;
+        char* end = nullptr;
+        std::strtod(value.c_str(), &end);
+        if (value.empty() || errno != 0 || !end || *end != '\0') {
+            error = "--" + name + ": '" + value + "' is not a number";
+            return false;
+        }
+    } else if (f.kind == Kind::String && value.empty()) {
+        error = "--" + name + " needs a non-empty value";
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 void CommandLine::Declare(Flag flag) {
@@ -75,25 +99,7 @@ bool CommandLine::Parse(int argc, const char* const* argv, std::string& error) {
             }
             value = argv[++i];
         }
-        if (f->kind == Kind::Int) {
-            long long v;
-            if (!ParseLong(value, v) || v < f->minInt || v > f->maxInt) {
-                error = "--" + name + ": '" + value + "' is not a whole number in " + std::to_string(f->minInt) + ".." +
-                        std::to_string(f->maxInt);
-                return false;
-            }
-        } else if (f->kind == Kind::Float) {
-            errno = 0;
-            char* end = nullptr;
-            std::strtod(value.c_str(), &end);
-            if (value.empty() || errno != 0 || !end || *end != '\0') {
-                error = "--" + name + ": '" + value + "' is not a number";
-                return false;
-            }
-        } else if (value.empty()) {
-            error = "--" + name + " needs a non-empty value";
-            return false;
-        }
+        if (!CheckValue(*f, value, error)) return false;
         auto& list = values[name];
         if (!f->repeatable && !list.empty()) {
             error = "--" + name + " given twice";
@@ -138,6 +144,44 @@ std::vector<std::string> CommandLine::GetAll(std::string_view name) {
     auto& v = State().values;
     auto it = v.find(name);
     return it == v.end() ? std::vector<std::string>{} : it->second;
+}
+
+const CommandLine::Flag* CommandLine::Find(std::string_view name) { return FindFlag(name); }
+
+std::vector<std::string> CommandLine::GivenNames() {
+    std::vector<std::string> names;
+    for (const auto& [name, list] : State().values) names.push_back(name);
+    return names;
+}
+
+bool CommandLine::Adopt(const std::string& name, const std::vector<std::string>& values, std::string& error) {
+    const Flag* f = FindFlag(name);
+    if (!f) {
+        error = "--" + name + " is not a flag of this build";
+        return false;
+    }
+    if (values.empty() || (values.size() > 1 && !f->repeatable)) {
+        error = "--" + name + ": " + (values.empty() ? "no value" : "given " + std::to_string(values.size()) + " times");
+        return false;
+    }
+    for (const std::string& v : values) {
+        if (f->kind == Kind::Switch ? v != "1" : !CheckValue(*f, v, error)) {
+            if (f->kind == Kind::Switch) error = "--" + name + " takes no value";
+            return false;
+        }
+    }
+    auto& all = State().values;
+    if (auto it = all.find(name); it != all.end()) {
+        if (it->second == values) return true;
+        std::string given;
+        for (const std::string& v : it->second) given += (given.empty() ? "" : ", ") + v;
+        std::string wanted;
+        for (const std::string& v : values) wanted += (wanted.empty() ? "" : ", ") + v;
+        error = "--" + name + " is " + given + " here but " + wanted + " in the recording";
+        return false;
+    }
+    all[name] = values;
+    return true;
 }
 
 void CommandLine::ClearValues() { State().values.clear(); }

@@ -34,6 +34,15 @@ public:
     /// Every value of a repeatable flag, in command-line order.
     static std::vector<std::string> GetAll(std::string_view name);
 
+    /// The declaration of `name`, or null when no such flag is declared.
+    static const Flag* Find(std::string_view name);
+    /// The flags given (parsed or adopted), by name.
+    static std::vector<std::string> GivenNames();
+    /// Takes `values` for a flag the command line did not give (a recording's flags on replay):
+    /// checked as Parse checks them. False with `error` when the flag is unknown, a value is bad,
+    /// or the command line gave the flag with other values.
+    static bool Adopt(const std::string& name, const std::vector<std::string>& values, std::string& error);
+
     /// Tests: forget parsed values (declarations stay).
     static void ClearValues();
 };

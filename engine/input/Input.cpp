@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/Time.h"
 #include "engine/input/Bindings.h"
+#include "engine/input/InputRecorder.h"
 
 namespace engine {
 namespace {
@@ -125,8 +127,10 @@ void Input::BeginFrame() {
     queue.swap(st.queue);
     for (const Pending& p : queue) {
         const int s = static_cast<int>(p.source);
+        // A recording keeps each change as it takes effect; an event that changes nothing is left out.
         if (p.isAxis) {
             AxisState& a = st.axes[p.index];
+            if (a.value[s] != p.value) InputRecorder::Axis(Time::frameCount, p.source, a.name, p.value);
             a.value[s] = p.value;
             float best = 0.0f;
             for (float v : a.value)
@@ -135,6 +139,7 @@ void Input::BeginFrame() {
             continue;
         }
         KeyState& k = st.keys[p.index];
+        if (k.held[s] != (p.value != 0.0f)) InputRecorder::Key(Time::frameCount, p.source, k.name, p.value != 0.0f);
         k.held[s] = p.value != 0.0f;
         const bool now = std::any_of(k.held.begin(), k.held.end(), [](bool b) { return b; });
         if (now && !k.down) k.pressed = true;

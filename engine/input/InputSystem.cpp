@@ -15,6 +15,10 @@ void InputSystem::OnInput() {
     Input::BeginFrame();
 }
 
+void InputSystem::OnEndOfFrame() {
+    if (_script) _script->ApplyPointersUpTo(Time::frameCount + 1);
+}
+
 void InputSystem::OnReset() {
     Input::Reset();
     _script.reset();

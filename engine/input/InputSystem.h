@@ -18,6 +18,9 @@ public:
     InputScript* script() const { return _script.get(); }
 
     void OnInput() override;
+    /// Hands the script's pointer events of the next frame to the interface's queue, which the
+    /// interface empties at the start of that frame as it does with the window's.
+    void OnEndOfFrame() override;
     void OnReset() override;
 
 private:

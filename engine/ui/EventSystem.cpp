@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/Time.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiSystem.h"
 
@@ -287,6 +289,8 @@ void UiInput::Flush() {
     queue.swap(In().queue);
     for (const QueuedPointer& q : queue) {
         const glm::vec2 p = WindowToView(q.window);
+        // A --record file keeps what the interface received, in game-view pixels.
+        InputRecorder::Pointer(Time::frameCount, static_cast<InputScript::PointerOp>(q.op), q.id, p.x, p.y);
         switch (q.op) {
             case PointerOp::Down: EventSystem::ProcessDown(q.id, p); break;
             case PointerOp::Move: EventSystem::ProcessMove(q.id, p); break;
