@@ -171,7 +171,7 @@ bool JsonWholeNumber(const Json& j, long long min, long long max, long long& out
     const std::string range = std::to_string(min) + " to " + std::to_string(max);
     if (j.is_number_unsigned()) {
         const auto v = j.get<Json::number_unsigned_t>();
-        if (max < 0 || v > static_cast<unsigned long long>(max)) {
+        if (max < 0 || v > static_cast<unsigned long long>(max) || (min > 0 && v < static_cast<unsigned long long>(min))) {
             why = std::to_string(v) + " is outside " + range;
             return false;
         }
