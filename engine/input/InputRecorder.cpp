@@ -12,6 +12,7 @@ struct RecorderState {
     std::FILE* file = nullptr;
     std::string path;
     bool failed = false;
+    bool started = false;  // the first line is in: later failures are logged, the first one is Start's
     int viewWidth = 0, viewHeight = 0;
 };
 RecorderState& State() {
@@ -22,10 +23,11 @@ RecorderState& State() {
 // One line, pushed out at once: the file stays whole up to its last line whatever ends the run.
 void WriteLine(const Json& line) {
     RecorderState& s = State();
-    if (!s.file) return;
+    // After a failed write nothing more is written: a recording with a gap would replay wrongly.
+    if (!s.file || s.failed) return;
     const std::string text = line.dump() + "\n";
     if (std::fwrite(text.data(), 1, text.size(), s.file) != text.size() || std::fflush(s.file) != 0) {
-        if (!s.failed) Log::Error("--record: cannot write to '" + s.path + "' (" + std::strerror(errno) + "); the recording is cut short here");
+        if (!s.failed && s.started) Log::Error("--record: cannot write to '" + s.path + "' (" + std::strerror(errno) + "); the recording is cut short here");
         s.failed = true;
     }
 }
@@ -48,9 +50,11 @@ bool InputRecorder::Start(const std::string& path, const Json& header, std::stri
     s.path = path;
     s.failed = false;
     s.viewWidth = s.viewHeight = 0;
+    s.started = false;
     WriteLine(header);
+    s.started = true;
     if (s.failed) {
-        error = "cannot write '" + path + "'";
+        error = "cannot write '" + path + "' (" + std::strerror(errno) + ")";
         Stop();
         return false;
     }
