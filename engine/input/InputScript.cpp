@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <unordered_set>
 
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
@@ -140,6 +141,7 @@ bool InputScript::Parse(const std::string& text, const std::string& file, std::s
     std::string line;
     int number = 0;
     bool first = true;
+    std::unordered_set<int> stepFrames;
     auto fail = [&](const std::string& what) {
         error = file + ":" + std::to_string(number) + ": " + what;
         _events.clear();
@@ -189,6 +191,7 @@ bool InputScript::Parse(const std::string& text, const std::string& file, std::s
                 dt.get<double>() > kMaxStep)
                 return fail("a time step line is {\"frame\": N, \"dt\": seconds}, the seconds above 0 and at most " +
                             std::to_string(static_cast<int>(kMaxStep)));
+            if (!stepFrames.insert(e.frame).second) return fail("a second time step for frame " + std::to_string(e.frame));
             _steps.emplace_back(e.frame, dt.get<double>());
             continue;
         }
@@ -248,11 +251,6 @@ bool InputScript::Parse(const std::string& text, const std::string& file, std::s
     std::stable_sort(_pointers.begin(), _pointers.end(), byFrame);
     std::stable_sort(_views.begin(), _views.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::stable_sort(_steps.begin(), _steps.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 1; i < _steps.size(); ++i)
-        if (_steps[i].first == _steps[i - 1].first) {
-            number = 0;
-            return fail("two time steps for frame " + std::to_string(_steps[i].first));
-        }
     return true;
 }
 

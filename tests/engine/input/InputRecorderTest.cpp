@@ -188,7 +188,7 @@ TEST_F(InputRecorderTest, MalformedRecordingLinesAreRefusedWithTheirLine) {
         {"{\"frame\": 1, \"dt\": -0.1}\n", "f:1: a time step line is"},
         {"{\"frame\": 1, \"dt\": 0.1, \"key\": \"Z\"}\n", "f:1: an event names exactly one"},
         {"{\"frame\": 1, \"dt\": \"fast\"}\n", "f:1: a time step line is"},
-        {"{\"frame\": 1, \"dt\": 0.1}\n{\"frame\": 1, \"dt\": 0.2}\n", "two time steps for frame 1"},
+        {"{\"frame\": 1, \"dt\": 0.1}\n{\"frame\": 1, \"dt\": 0.2}\n", "f:2: a second time step for frame 1"},
         {"{\"frame\": 1, \"dt\": 0.1}\n{\"recording\": 1}\n", "f:2: a recording's \"recording\" line must be its first"},
         {"{\"recording\": 2}\n", "f:1: \"recording\" must be 1"},
         {"{\"recording\": 1, \"seed\": -4}\n", "f:1: \"seed\" must be a whole number"},
