@@ -80,6 +80,8 @@ void InputGlyph::Show(Device device, int code, bool waiting) {
     }
     if (rect) rect->SetSizeWithCurrentAnchors(0, width);
     if (capImg) {
+        // Caps stretch round their corners; a face button is drawn whole.
+        capImg->type = sprite == "Sprites/RoundButton" ? engine::ui::ImageType::Simple : engine::ui::ImageType::Sliced;
         capImg->SetSprite(sprite);
         capImg->SetColor(cap);
     }

@@ -346,7 +346,11 @@ ROWS_PER_COLUMN = 6
 ROW_Y0, ROW_STEP = -112, 64
 GLYPH_H = 48
 KEY_CAP_W = 150
-TOOLS_W, TOOLS_H = 640, 236
+TOOLS_W, TOOLS_H = 640, 250
+# Placed from the middle of the screen, not its top: at 16:9 and wider the bar meets the top edge,
+# on taller screens it stays over the page, below the test banner's strip.
+TOP_BAR_Y = 315
+TOOLS_TOP = 256
 
 
 def glyph(path, width, pos=(0, 0), value="-"):
@@ -371,7 +375,7 @@ def binding_row(i, action, caption):
     }, children=[
         label("Label", caption, 26, (-150, 0), 220, WHITE, "MiddleLeft"),
         slot("Key", (70, 0), KEY_CAP_W),
-        slot("Pad", (205, 0), 96),
+        slot("Pad", (212, 0), 96),
     ])
 
 
@@ -379,7 +383,7 @@ def keys_page():
     headers = []
     for c, x in enumerate(COLUMN_X):
         headers += [label("KeyboardHeader%d" % c, "KEYBOARD", 20, (x + 70, -52), 170, SOFT, anchor=(0.5, 1)),
-                    label("PadHeader%d" % c, "GAMEPAD", 20, (x + 205, -52), 120, SOFT, anchor=(0.5, 1))]
+                    label("PadHeader%d" % c, "GAMEPAD", 20, (x + 212, -52), 120, SOFT, anchor=(0.5, 1))]
     rows = [binding_row(i, a, caption) for i, (a, caption) in enumerate(ACTIONS)]
     divider = node("Divider", rect((4, 400), (0, -280), anchor=(0.5, 1)), image(None, "#ffffff26"))
     footer = [
@@ -409,15 +413,15 @@ def tool_slider(name, y):
 def layout_page():
     # The open screen takes the drags; the tools sit top middle, clear of the stick and the buttons
     # at every shape from 4:3 to 21:9.
-    area = node("EditArea", stretch(), image(None, "#00000040", raycast=True), {"type": "ControlsEditArea"})
-    tools = node("Tools", rect((TOOLS_W, TOOLS_H), (0, -104), anchor=(0.5, 1), pivot=(0.5, 1)),
+    area = node("EditArea", stretch(), image(None, "#00000001", raycast=True), {"type": "ControlsEditArea"})
+    tools = node("Tools", rect((TOOLS_W, TOOLS_H), (0, TOOLS_TOP), anchor=(0.5, 0.5), pivot=(0.5, 1)),
                  image("Sprites/Panel", WHITE, sliced=32, raycast=True), children=[
         label("Hint", "DRAG A CONTROL TO MOVE IT  -  PINCH OR SLIDE TO SIZE IT", 19, (0, -28), 600, SOFT, anchor=(0.5, 1)),
-        label("SizeLabel", "PUNCH SIZE", 24, (-160, 30), 240, WHITE, "MiddleLeft"),
-        tool_slider("Size", 30),
-        label("OpacityLabel", "OPACITY", 24, (-160, -30), 240, WHITE, "MiddleLeft"),
-        tool_slider("Opacity", -30),
-        button("ResetBtn", (200, 56), (0, 14), "Sprites/Button", STEEL,
+        label("SizeLabel", "PUNCH SIZE", 24, (-160, 44), 240, WHITE, "MiddleLeft"),
+        tool_slider("Size", 44),
+        label("OpacityLabel", "OPACITY", 24, (-160, -14), 240, WHITE, "MiddleLeft"),
+        tool_slider("Opacity", -14),
+        button("ResetBtn", (200, 56), (0, 16), "Sprites/Button", STEEL,
                [label("Text", "RESET", 28, (0, 2), 180, WHITE)], anchor=(0.5, 0), pivot=(0.5, 0), sliced=36),
     ])
     return node("LayoutPage", stretch(), children=[area, tools])
@@ -429,7 +433,7 @@ def tab(name, caption, x, color):
 
 
 def controls_plane():
-    top = node("TopBar", rect((0, 90), (0, 0), anchor=(0, 1), anchor_max=(1, 1), pivot=(0.5, 1)), children=[
+    top = node("TopBar", rect((0, 90), (0, TOP_BAR_Y), anchor=(0, 0.5), anchor_max=(1, 0.5)), children=[
         tab("LayoutTab", "LAYOUT", 20, ORANGE),
         tab("KeysTab", "BUTTONS", 200, STEEL),
         ribbon("Title", "CONTROLS", 460, (0, -46)),
@@ -456,8 +460,9 @@ def controls_plane():
         "hintTxt": "KeysPage/Panel/Hint",
         "backGlyph": "KeysPage/Panel/Back/Glyph",
     }
+    # Opaque: the settings or pause window it was opened from stays out of sight behind it.
     return node("ControlsPlane", {"type": "UiSpriteArt"}, stretch(), window,
-                children=[layout_page(), keys_page(), top])
+                children=[backdrop(), layout_page(), keys_page(), top])
 
 
 def outputs():
