@@ -100,8 +100,8 @@ public:
     static void SetLastDevice(Device device);
 
     /// Adds the player's gamecontrollerdb.txt from `dataDir` to SDL's built-in pad database, if
-    /// there is one and the controller subsystem runs. A bad file is logged; returns the number
-    /// of mappings added, -1 on a bad file, 0 with no file.
+    /// there is one and the controller subsystem runs. A file SDL takes no mapping from is logged
+    /// and the game goes on; returns the number of mappings added, -1 on a bad file, 0 with none.
     static int LoadPadMappings(const std::string& dataDir);
     /// Pads open now.
     size_t padCount() const { return _pads.size(); }

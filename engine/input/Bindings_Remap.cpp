@@ -291,9 +291,11 @@ int InputBindings::LoadPadMappings(const std::string& dataDir) {
     if (!std::filesystem::is_regular_file(file, ec)) return 0;
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return 0;
     const int added = SDL_GameControllerAddMappingsFromFile(file.c_str());
-    if (added < 0) {
-        Log::Error("input: " + file + ": not a gamepad database SDL can read (" + SDL_GetError() +
-                   ") — fix or delete it; the built-in pad mappings are used");
+    // SDL skips lines it cannot read; a file it takes nothing from is as bad as one it cannot open.
+    if (added <= 0) {
+        const char* why = SDL_GetError();
+        Log::Error("input: " + file + ": no gamepad mapping SDL can read in it" + (why && *why ? std::string(" (") + why + ")" : "") +
+                   " — fix or delete it; the built-in pad mappings are used");
         return -1;
     }
     Log::Info("input: " + std::to_string(added) + " gamepad mappings added from " + file);
