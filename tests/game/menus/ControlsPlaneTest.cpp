@@ -274,3 +274,35 @@ TEST_F(Controls, EveryPartStaysOnScreenAndApartFromFourThirdsToTwentyOneNinths) 
 
 }  // namespace
 }  // namespace menu_test
+
+namespace menu_test {
+namespace {
+
+TEST_F(Controls, TheSettingsWindowsControlsEntrySitsInsideItsPanelApartFromTheRest) {
+    for (glm::ivec2 canvas : {glm::ivec2{1280, 960}, glm::ivec2{1680, 720}}) {
+        SCOPED_TRACE(testing::Message() << canvas.x << " x " << canvas.y);
+        engine::FrameLoop::Reset();
+        engine::FrameLoop::AddSubsystem(&engine::InputSystem::Instance());
+        engine::ui::UiSystem::SetScreenSize(canvas.x, canvas.y);
+        Build();
+        ui->Push(UIType::SettingPlane);
+        Frames(1);
+        auto* s = dynamic_cast<SettingPlane*>(UIWindowManager::GetInstance().GetWindow(UIType::SettingPlane));
+        ASSERT_TRUE(s && s->controlsBtn);
+        const Rect panel = ScreenRect(*s->closeBtn->transform().parent()->gameObject().GetComponent<engine::ui::RectTransform>());
+        std::vector<Rect> parts;
+        for (engine::Component* c : std::initializer_list<engine::Component*>{
+                 s->controlsBtn.get(), s->quitGameBtn.get(), s->closeBtn.get(), s->vibrationBtn.get(), s->musicVolumeBar.get(),
+                 s->soundVolumeBar.get(), s->difficultyGoNextBtn.get(), s->difficultyGoPreBtn.get(), s->difficultyTxt.get()})
+            parts.push_back(ScreenRect(*c));
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_TRUE(parts[i].x >= panel.x && parts[i].xMax() <= panel.xMax() && parts[i].y >= panel.y &&
+                        parts[i].yMax() <= panel.yMax())
+                << i;
+            for (size_t j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(Overlap(parts[i], parts[j])) << i << " and " << j;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace menu_test
