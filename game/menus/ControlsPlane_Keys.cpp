@@ -53,7 +53,7 @@ void InputGlyph::Show(Device device, int code, bool waiting) {
     float width = capWidth;
     if (waiting) {
         cap = Rgb(0xff8a1c);
-        label = "PRESS...";
+        label = capWidth >= 120.0f ? "PRESS..." : "...";  // a narrow cap has no room for the word
     } else if (code < 0) {
         cap = Rgb(0x2a3142);
         ink = Rgb(0xc9d3e6);
