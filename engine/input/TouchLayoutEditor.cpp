@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Time.h"
 #include "engine/input/TouchLayoutStore.h"
 
 namespace engine {
@@ -72,8 +73,7 @@ void TouchLayoutEditor::PointerMove(int pointer, glm::vec2 window) {
     if (_pinchPointer != -2)
         place.radius = _pinchStartRadius * glm::distance(_dragAt, _pinchAt) / _pinchStartDistance;
     _layout.Clamp();
-    _changed = true;
-    TouchControls::Instance().SetLayout(_layout);
+    Changed();
 }
 
 void TouchLayoutEditor::PointerUp(int pointer) {
@@ -97,13 +97,23 @@ void TouchLayoutEditor::SetSelectedSize(float size01) {
     const float lo = TouchLayout::MinRadius(_selected), hi = TouchLayout::MaxRadius(_selected);
     _layout.places[static_cast<size_t>(_selected)].radius = lo + std::clamp(size01, 0.0f, 1.0f) * (hi - lo);
     _layout.Clamp();
-    Commit();
+    Changed();
 }
 
 void TouchLayoutEditor::SetOpacity(float opacity) {
     _layout.opacity = opacity;
     _layout.Clamp();
-    Commit();
+    Changed();
+}
+
+void TouchLayoutEditor::Changed() {
+    _changed = true;
+    _changedAt = Time::realtimeSinceStartup;
+    TouchControls::Instance().SetLayout(_layout);
+}
+
+void TouchLayoutEditor::Save(double now) {
+    if (_changed && _dragPointer == -2 && now - _changedAt >= kSliderRest) Commit();
 }
 
 void TouchLayoutEditor::Reset() {

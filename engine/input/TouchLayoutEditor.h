@@ -9,8 +9,9 @@ namespace engine {
 
 /// Moves, sizes and fades the touch controls of the current screen shape. Pointers are window
 /// pixels (a finger or the mouse): a press on an element selects it and drags it; a second
-/// finger while the first holds an element pinches it bigger or smaller. Each change is kept in
-/// the layout store at once and used by the touch controls, so the next battle has it.
+/// finger while the first holds an element pinches it bigger or smaller. Every change is used by
+/// the touch controls at once; the store writes it when the finger lifts, when a slider has
+/// rested for kSliderRest seconds (Save), and when editing ends.
 /// While active the overlay draws the edited layout with the selected element ringed.
 class TouchLayoutEditor {
 public:
@@ -38,11 +39,17 @@ public:
     void SetOpacity(float opacity);
     /// The standard layout for this screen shape, saved as such.
     void Reset();
+    /// Writes a slider's change once it has rested (a drag fires many; each write reaches the disk).
+    /// `now` is real seconds (Time::realtimeSinceStartup).
+    void Save(double now);
+    static constexpr double kSliderRest = 0.25;
+    bool unsaved() const { return _changed; }
 
     const TouchLayout& layout() const { return _layout; }
     const std::string& bucket() const { return _bucket; }
 
 private:
+    void Changed();
     void Commit();
     bool _active = false;
     std::string _bucket;
@@ -54,6 +61,7 @@ private:
     glm::vec2 _dragAt{0.0f}, _pinchAt{0.0f};
     float _pinchStartDistance = 0.0f, _pinchStartRadius = 0.0f;
     bool _changed = false;
+    double _changedAt = 0.0;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 // The controls window: its two pages, the touch layout tools and closing.
 #include "game/menus/ControlsPlane.h"
 
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchLayoutEditor.h"
 #include "game/level/GamePlane.h"
@@ -114,7 +115,10 @@ void ControlsPlane::ShowPage(bool keys) {
 
 void ControlsPlane::Update() {
     RefreshDeviceHints();
-    if (!_showingKeys) RefreshLayoutTools();
+    if (!_showingKeys) {
+        RefreshLayoutTools();
+        engine::TouchLayoutEditor::Instance().Save(engine::Time::realtimeSinceStartup);
+    }
     // The back key leaves the window, unless it is the control a row waits for.
     if (engine::Input::BackPressed()) OnClickCloseBtn();
 }

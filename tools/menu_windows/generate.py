@@ -415,7 +415,7 @@ def layout_page():
     # at every shape from 4:3 to 21:9.
     area = node("EditArea", stretch(), image(None, "#00000001", raycast=True), {"type": "ControlsEditArea"})
     tools = node("Tools", rect((TOOLS_W, TOOLS_H), (0, TOOLS_TOP), anchor=(0.5, 0.5), pivot=(0.5, 1)),
-                 image("Sprites/Panel", WHITE, sliced=32, raycast=True), children=[
+                 image("Sprites/Panel", WHITE, sliced=32), children=[  # presses between the tools reach the screen
         label("Hint", "DRAG A CONTROL TO MOVE IT  -  PINCH OR SLIDE TO SIZE IT", 19, (0, -28), 600, SOFT, anchor=(0.5, 1)),
         label("SizeLabel", "PUNCH SIZE", 24, (-160, 44), 240, WHITE, "MiddleLeft"),
         tool_slider("Size", 44),

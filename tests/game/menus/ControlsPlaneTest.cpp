@@ -130,7 +130,10 @@ TEST_F(Controls, DraggingOnTheScreenMovesAControlAndTheSlidersSizeAndFadeIt) {
     w->sizeSlider->SetValue(0.0f);
     w->opacitySlider->SetValue(0.5f);
     EXPECT_FLOAT_EQ(tc.layout().places[2].radius, engine::TouchLayout::kMinButtonRadius);
-    EXPECT_FLOAT_EQ(tc.layout().opacity, 0.5f);
+    EXPECT_FLOAT_EQ(tc.layout().opacity, 0.5f) << "used at once";
+    EXPECT_TRUE(engine::TouchLayoutEditor::Instance().unsaved()) << "written once the slider rests, not on every move";
+    Frames(30);
+    EXPECT_FALSE(engine::TouchLayoutEditor::Instance().unsaved());
     // Kept in the folder: a store opened again sees it.
     engine::TouchLayoutStore::Instance().Open(dir);
     EXPECT_FLOAT_EQ(engine::TouchLayoutStore::Instance().Get("16:9").places[2].radius, engine::TouchLayout::kMinButtonRadius);
