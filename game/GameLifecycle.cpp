@@ -24,7 +24,8 @@ void PauseForBackground() {
         engine::Log::Error(std::string("background: the diamonds collected could not be saved: ") + e.what());
     }
     UIGameController* stack = UIGameController::instance.get();
-    if (!stack || stack->GetCurrentUIType() == UIType::GamePause) return;
+    // The controls window is only ever opened from the pause window: the battle is paused already.
+    if (!stack || stack->GetCurrentUIType() == UIType::GamePause || stack->GetCurrentUIType() == UIType::ControlsPlane) return;
     hud->TouchScreenPlaneStatus(false);
     stack->Push(UIType::GamePause);
     if (!hud->isOnlineMode) engine::Time::timeScale = 0.0f;

@@ -26,6 +26,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchControls.h"
+#include "engine/input/TouchLayoutStore.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
@@ -393,7 +394,14 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
 
     FrameLoop::AddSubsystem(&InputSystem::Instance());
     InputBindings::LoadDefaults(app.dataDir);
-    TouchControls::Instance().enabled = CommandLine::Has("touch");
+    InputBindings::LoadPadMappings(app.dataDir);
+    TouchLayoutStore::Instance().Open(app.dataDir);
+    {
+        // The player's layout for this screen's shape, now that the store is open.
+        TouchControls& tc = TouchControls::Instance();
+        tc.SetScreenSize(tc.screenSize().x, tc.screenSize().y);
+        tc.enabled = CommandLine::Has("touch");
+    }
     if (script) InputSystem::Instance().SetScript(std::move(script));
 
     // Without its data the game cannot show a single screen: say so instead of an empty window.

@@ -199,7 +199,8 @@ void InputBindings::LoadDefaults(const std::string& dataDir) {
     InputBindings shipped;
     if (!LoadFile(Resources::FilePath("Input/Bindings"), shipped, error)) Log::Error("input: " + error);
     KeepDeviceBackKey(shipped);
-    Current() = std::move(shipped);
+    Current().TakeMap(shipped);
+    DataFolder() = dataDir;
     if (dataDir.empty()) return;
     const std::string mine = dataDir + "/bindings.json";
     std::error_code ec;
@@ -207,7 +208,7 @@ void InputBindings::LoadDefaults(const std::string& dataDir) {
     InputBindings player;
     if (LoadFile(mine, player, error)) {
         KeepDeviceBackKey(player);
-        Current() = std::move(player);
+        Current().TakeMap(player);
         Log::Info("input: using the key bindings in " + mine);
     } else {
         Log::Error("input: " + error + " — fix or delete that file; the standard bindings are used meanwhile");
@@ -256,6 +257,8 @@ void InputBindings::HandleEvent(const SDL_Event& e) {
             if (e.key.repeat) return;
             const SDL_Scancode sc = e.key.keysym.scancode;
             const bool down = e.type == SDL_KEYDOWN;
+            if (down) SetLastDevice(Device::Keyboard);
+            if (down && TakeCapture(Device::Keyboard, sc)) return;
             std::erase(_heldKeys, sc);
             if (down) _heldKeys.push_back(sc);
             for (const auto& k : keys)
@@ -269,8 +272,15 @@ void InputBindings::HandleEvent(const SDL_Event& e) {
             break;
         }
         case SDL_CONTROLLERDEVICEADDED:
+            // SDL announces every pad present at start as well as the ones plugged in later; a
+            // pad opened twice is one pad.
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                if (std::find(_pads.begin(), _pads.end(), pad) != _pads.end()) {
+                    SDL_GameControllerClose(pad);
+                    break;
+                }
                 _pads.push_back(pad);
+                SetLastDevice(Device::Gamepad);
                 Log::Info(std::string("input: gamepad connected: ") + (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "?"));
             }
             break;
@@ -289,6 +299,10 @@ void InputBindings::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const auto b = static_cast<SDL_GameControllerButton>(e.cbutton.button);
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                SetLastDevice(Device::Gamepad);
+                if (TakeCapture(Device::Gamepad, b)) return;
+            }
             std::erase(_heldButtons, b);
             if (e.type == SDL_CONTROLLERBUTTONDOWN) _heldButtons.push_back(b);
             for (const auto& k : keys)
@@ -306,6 +320,7 @@ void InputBindings::HandleEvent(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION:
             if (e.caxis.axis < SDL_CONTROLLER_AXIS_MAX) {
                 _padAxes[e.caxis.axis] = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+                if (std::abs(_padAxes[e.caxis.axis]) > 0.5f) SetLastDevice(Device::Gamepad);
                 UpdatePadAxes();
             }
             break;

@@ -3,18 +3,40 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
+#include "engine/input/TouchLayoutStore.h"
 
 namespace engine {
 
-TouchControls::TouchControls() {
+TouchLayout TouchLayout::Standard(float aspect) {
+    TouchLayout l;
+    l.aspect = std::clamp(aspect, 1.0f, 3.0f);
+    const float right = l.Width() - 1280.0f;  // the buttons keep their distance from the right edge
     // Right-thumb cluster: the big punch and kick in the middle, jump above, grab and guard beside.
-    _buttons = {
-        {"Z", "PUNCH", {1010.0f, 560.0f}, 62.0f},
-        {"X", "KICK", {1150.0f, 470.0f}, 62.0f},
-        {"Space", "JUMP", {1150.0f, 320.0f}, 52.0f},
-        {"C", "GRAB", {880.0f, 640.0f}, 52.0f},
-        {"V", "GUARD", {1170.0f, 630.0f}, 52.0f},
-    };
+    l.places = {{
+        {{170.0f, 550.0f}, 110.0f},
+        {{1010.0f + right, 560.0f}, 62.0f},
+        {{1150.0f + right, 470.0f}, 62.0f},
+        {{1150.0f + right, 320.0f}, 52.0f},
+        {{880.0f + right, 640.0f}, 52.0f},
+        {{1170.0f + right, 630.0f}, 52.0f},
+    }};
+    return l;
+}
+
+void TouchLayout::Clamp() {
+    aspect = std::clamp(aspect, 1.0f, 3.0f);
+    opacity = std::clamp(opacity, kMinOpacity, 1.0f);
+    for (int i = 0; i < kElements; ++i) {
+        Place& p = places[static_cast<size_t>(i)];
+        p.radius = std::clamp(p.radius, MinRadius(i), MaxRadius(i));
+        p.centre.x = std::clamp(p.centre.x, p.radius, Width() - p.radius);
+        p.centre.y = std::clamp(p.centre.y, p.radius, 720.0f - p.radius);
+    }
+}
+
+TouchControls::TouchControls() {
+    _buttons = {{"Z", "PUNCH"}, {"X", "KICK"}, {"Space", "JUMP"}, {"C", "GRAB"}, {"V", "GUARD"}};
+    _layout = TouchLayout::Standard(16.0f / 9.0f);
 }
 
 TouchControls& TouchControls::Instance() {
@@ -26,12 +48,26 @@ void TouchControls::SetScreenSize(int width, int height) {
     _width = std::max(1, width);
     _height = std::max(1, height);
     _scale = static_cast<float>(_height) / 720.0f;
+    SetLayout(TouchLayoutStore::Instance().Get(TouchLayoutStore::AspectBucket(_width, _height)));
 }
 
-glm::vec2 TouchControls::ToWindow(glm::vec2 reference) const {
-    // Buttons keep their distance from the right edge on wider screens.
-    const float rightEdge = static_cast<float>(_width);
-    return {rightEdge - (1280.0f - reference.x) * _scale, reference.y * _scale};
+void TouchControls::SetLayout(const TouchLayout& layout) {
+    _layout = layout;
+    _layout.Clamp();
+}
+
+glm::vec2 TouchControls::PlacedCentre(const TouchLayout& layout, int element) const {
+    glm::vec2 c = layout.places[static_cast<size_t>(element)].centre;
+    const float width = static_cast<float>(_width) / _scale;
+    if (c.x > layout.Width() * 0.5f) c.x = width - (layout.Width() - c.x);
+    return c * _scale;
+}
+
+glm::vec2 TouchControls::ToReference(const TouchLayout& layout, glm::vec2 window) const {
+    glm::vec2 r = window / _scale;
+    const float width = static_cast<float>(_width) / _scale;
+    if (r.x > width * 0.5f) r.x = layout.Width() - (width - r.x);
+    return r;
 }
 
 void TouchControls::SetShown(bool shown) {
@@ -42,15 +78,18 @@ void TouchControls::SetShown(bool shown) {
 void TouchControls::FingerDown(int finger, float x, float y) {
     if (!live()) return;
     const glm::vec2 p{x, y};
-    for (Button& b : _buttons) {
+    for (size_t i = 0; i < _buttons.size(); ++i) {
+        Button& b = _buttons[i];
         if (b.finger >= 0) continue;
-        if (glm::distance(p, ToWindow(b.centre)) <= b.radius * _scale * 1.15f) {  // a little forgiving
+        const int element = static_cast<int>(i) + 1;
+        if (glm::distance(p, PlacedCentre(_layout, element)) <= PlacedRadius(_layout, element) * 1.15f) {  // a little forgiving
             b.finger = finger;
             Input::SetKey(InputSource::Touch, b.key, true);
             return;
         }
     }
-    if (x < _width * 0.5f && !_stick.active) {
+    const float reach = PlacedRadius(_layout, TouchLayout::kStick) * kStickReach;
+    if (!_stick.active && glm::distance(p, PlacedCentre(_layout, TouchLayout::kStick)) <= reach) {
         _stick.active = true;
         _stick.finger = finger;
         _stick.origin = _stick.current = p;
@@ -86,7 +125,7 @@ void TouchControls::ReleaseAll() {
 void TouchControls::PublishStick() {
     glm::vec2 d{0.0f};
     if (_stick.active) {
-        d = (_stick.current - _stick.origin) / (_stick.radius * _scale);
+        d = (_stick.current - _stick.origin) / (PlacedRadius(_layout, TouchLayout::kStick) * kStickTilt);
         const float len = glm::length(d);
         if (len > 1.0f) d /= len;
     }

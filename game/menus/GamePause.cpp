@@ -23,7 +23,7 @@ void GamePause::Reflect(engine::FieldList<GamePause>& f) {
     f.Add("vibrationOnOrOffImg", &P::vibrationOnOrOffImg).Add("onAndOffSprite", &P::onAndOffSprite);
     f.Add("soundVolumeImg", &P::soundVolumeImg).Add("soundVolumeBar", &P::soundVolumeBar);
     f.Add("musicVolumeImg", &P::musicVolumeImg).Add("musicVolumeBar", &P::musicVolumeBar);
-    f.Add("volumeImgWidth", &P::volumeImgWidth);
+    f.Add("volumeImgWidth", &P::volumeImgWidth).Add("controlsBtn", &P::controlsBtn);
 }
 
 void GamePause::Start() {
@@ -31,6 +31,7 @@ void GamePause::Start() {
     EventTriggerListener::OnClickAddListener(menuBtn.get(), [this] { OnClickMenuBtn(); }, true);
     EventTriggerListener::OnClickAddListener(resumeBtn.get(), [this] { OnClickResumeBtn(); }, true);
     EventTriggerListener::OnClickAddListener(backBtn.get(), [this] { OnClickResumeBtn(); }, true);
+    EventTriggerListener::OnClickAddListener(controlsBtn.get(), [this] { OnClickControlsBtn(); }, true);
     if (musicVolumeBar) musicVolumeBar->AddListener([this](float v) { OnMusicVolumeChanged(v); });
     if (soundVolumeBar) soundVolumeBar->AddListener([this](float v) { OnSoundVolumeChanged(v); });
 }
@@ -77,6 +78,11 @@ void GamePause::OnClickResumeBtn() {
     PlayBattleSound(0);
     if (GamePlane::instance) GamePlane::instance->RevivePlayer();
     if (UIGameController::instance) UIGameController::instance->Pop();
+}
+
+void GamePause::OnClickControlsBtn() {
+    PlayBattleSound(0);
+    if (UIGameController::instance) UIGameController::instance->Push(UIType::ControlsPlane);
 }
 
 void GamePause::OnClickMenuBtn() {

@@ -1,5 +1,6 @@
 #pragma once
-// The battle's pause window: music and sound volume, vibration, resume and back to the menu.
+// The battle's pause window: music and sound volume, vibration, the controls window, resume and
+// back to the menu.
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class GamePause : public UIBaseWindow {
     RUMBLE_COMPONENT(GamePause)
 public:
     engine::Ref<engine::ui::Button> backBtn, menuBtn, resumeBtn, vibrationBtn;
+    engine::Ref<engine::ui::Button> controlsBtn;  ///< opens the controls window over the pause
     engine::Ref<engine::ui::Image> vibrationOnOrOffImg;
     std::vector<std::string> onAndOffSprite;
     engine::Ref<engine::ui::RectTransform> soundVolumeImg, musicVolumeImg;
@@ -36,6 +38,7 @@ public:
     void OnClickVibrationBtn();
     void OnClickResumeBtn();
     void OnClickMenuBtn();
+    void OnClickControlsBtn();
 };
 
 }  // namespace game

@@ -34,7 +34,7 @@ void SettingPlane::Reflect(engine::FieldList<SettingPlane>& f) {
     f.Add("vibrationOnOrOffImg", &S::vibrationOnOrOffImg).Add("onAndOffSprite", &S::onAndOffSprite);
     f.Add("closeBtn", &S::closeBtn).Add("musicVolumeBar", &S::musicVolumeBar).Add("soundVolumeBar", &S::soundVolumeBar);
     f.Add("musicVolumeImg", &S::musicVolumeImg).Add("soundVolumeImg", &S::soundVolumeImg);
-    f.Add("volumeImgWidth", &S::volumeImgWidth);
+    f.Add("volumeImgWidth", &S::volumeImgWidth).Add("controlsBtn", &S::controlsBtn);
 }
 
 const char* SettingPlane::DifficultyName(int index) {
@@ -52,6 +52,7 @@ void SettingPlane::Start() {
     EventTriggerListener::OnClickAddListener<int>(difficultyGoNextBtn.get(), [this](int step) { OnClickChangeDifficultyBtn(step); }, 1);
     EventTriggerListener::OnClickAddListener<int>(difficultyGoPreBtn.get(), [this](int step) { OnClickChangeDifficultyBtn(step); }, -1);
     EventTriggerListener::OnClickAddListener(quitGameBtn.get(), [this] { OnClickQuitBtn(); }, true);
+    EventTriggerListener::OnClickAddListener(controlsBtn.get(), [this] { OnClickControlsBtn(); }, true);
     if (musicVolumeBar) musicVolumeBar->AddListener([this](float v) { OnMusicVolumeChanged(v); });
     if (soundVolumeBar) soundVolumeBar->AddListener([this](float v) { OnSoundVolumeChanged(v); });
 }
@@ -118,6 +119,12 @@ void SettingPlane::OnClickCloseBtn() {
     PlayClick();
     DataFunctions::SaveData(DataFunctions::KeyDifficulty(), currentChooseDifficultyIndex);
     if (UIMainController* ui = UIMainController::instance.get()) ui->Pop();
+}
+
+void SettingPlane::OnClickControlsBtn() {
+    PlayClick();
+    DataFunctions::SaveData(DataFunctions::KeyDifficulty(), currentChooseDifficultyIndex);
+    if (UIMainController* ui = UIMainController::instance.get()) ui->Push(UIType::ControlsPlane);
 }
 
 void SettingPlane::OnClickQuitBtn() {

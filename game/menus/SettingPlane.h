@@ -1,6 +1,6 @@
 #pragma once
 // The menu's settings window: music and sound volume, vibration, difficulty (stepping round
-// from INSANE to EASY and back), close, and quitting the game.
+// from INSANE to EASY and back), the controls window, close, and quitting the game.
 #include <string>
 #include <vector>
 
@@ -26,6 +26,7 @@ public:
     engine::Ref<engine::ui::Image> vibrationOnOrOffImg;
     std::vector<std::string> onAndOffSprite;  ///< 0 = on, 1 = off
     engine::Ref<engine::ui::Button> closeBtn;
+    engine::Ref<engine::ui::Button> controlsBtn;  ///< opens the controls window
     engine::Ref<engine::ui::Slider> musicVolumeBar, soundVolumeBar;
     engine::Ref<engine::ui::RectTransform> musicVolumeImg, soundVolumeImg;
     float volumeImgWidth = 300.0f;
@@ -48,6 +49,7 @@ public:
     void OnClickChangeDifficultyBtn(int step);
     void OnClickCloseBtn();
     void OnClickQuitBtn();
+    void OnClickControlsBtn();
 
     /// The name shown for difficulty `index`: "EASY", "NORMAL", "HARD", "INSANE" for any other.
     static const char* DifficultyName(int index);

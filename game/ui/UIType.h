@@ -14,6 +14,7 @@ enum class UIType {
     Settlement = 5,
     SettingPlane = 6,
     RatePlane = 9,
+    ControlsPlane = 10,
 };
 
 /// The member name of a kind ("Settlement"); window objects and trace events use it.
@@ -26,6 +27,7 @@ inline std::string UITypeName(UIType kind) {
         case UIType::Settlement: return "Settlement";
         case UIType::SettingPlane: return "SettingPlane";
         case UIType::RatePlane: return "RatePlane";
+        case UIType::ControlsPlane: return "ControlsPlane";
     }
     return std::to_string(static_cast<int>(kind));
 }
@@ -35,4 +37,4 @@ inline std::string UITypeName(UIType kind) {
 RUMBLE_ENUM(game::UIType, {game::UIType::UnKnown, "UnKnown"}, {game::UIType::MainInterface, "MainInterface"},
             {game::UIType::MapChoosePlane, "MapChoosePlane"}, {game::UIType::GamePause, "GamePause"},
             {game::UIType::Settlement, "Settlement"}, {game::UIType::SettingPlane, "SettingPlane"},
-            {game::UIType::RatePlane, "RatePlane"});
+            {game::UIType::RatePlane, "RatePlane"}, {game::UIType::ControlsPlane, "ControlsPlane"});

@@ -33,6 +33,7 @@ const std::map<UIType, std::string>& UIResourceDefines::windowPrefabPathDic() {
         {UIType::MainInterface, "MainInterface"}, {UIType::MapChoosePlane, "MapChoosePlane"},
         {UIType::GamePause, "GamePause"},         {UIType::Settlement, "Settlement"},
         {UIType::SettingPlane, "SettingPlane"},   {UIType::RatePlane, "RatePlane"},
+        {UIType::ControlsPlane, "ControlsPlane"},
     };
     return dic;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the map choice and settings windows of the menu and the level tile they make.
+"""Writes the map choice, settings and controls windows of the menu and the level tile they make.
 
-    tools/menu_windows/generate.py            write resources/UIInterface/{MapChoosePlane,SettingPlane}.json
-                                              and resources/UIInterface/Items/LevelChooseItem.json
+    tools/menu_windows/generate.py            write resources/UIInterface/{MapChoosePlane,SettingPlane,
+                                              ControlsPlane}.json and resources/UIInterface/Items/LevelChooseItem.json
     tools/menu_windows/generate.py --check    exit 1 (listing the files) when the committed output
                                               differs from what this script makes
 
@@ -305,7 +305,10 @@ def setting_plane():
         node("Difficulty", rect((210, 56), (CONTROL_X, ROWS["Difficulty"])),
              text("EASY", 38, DIFFICULTY_COLOURS[0]), outline(3)),
         round_button("DifficultyNextBtn", 64, (CONTROL_X + 140, ROWS["Difficulty"]), STEEL, "MenuSprites/ArrowRight"),
-        button("QuitBtn", (300, 80), (0, 36), "Sprites/Button", "#d63a2a",
+        button("ControlsBtn", (300, 80), (-165, 36), "Sprites/Button", STEEL,
+               [icon("Icon", "Sprites/Gear", 44, (-108, 2)),
+                label("Text", "CONTROLS", 32, (22, 2), 220, WHITE)], anchor=(0.5, 0), pivot=(0.5, 0), sliced=36),
+        button("QuitBtn", (300, 80), (165, 36), "Sprites/Button", "#d63a2a",
                [label("Text", "QUIT GAME", 32, (0, 2), 280, WHITE)], anchor=(0.5, 0), pivot=(0.5, 0), sliced=36),
     ]
     panel = node("Panel", rect((780, 560), (0, -10)), image("MenuSprites/Card", WHITE, sliced=32, raycast=True),
@@ -321,6 +324,7 @@ def setting_plane():
         "vibrationOnOrOffImg": "Panel/VibrationBtn",
         "onAndOffSprite": ["MenuSprites/SwitchOn", "MenuSprites/SwitchOff"],
         "closeBtn": "Panel/CloseBtn",
+        "controlsBtn": "Panel/ControlsBtn",
         "musicVolumeBar": "Panel/Music",
         "soundVolumeBar": "Panel/Sound",
         "musicVolumeImg": "Panel/Music/Fill",
@@ -330,11 +334,143 @@ def setting_plane():
     return node("SettingPlane", {"type": "UiSpriteArt"}, stretch(), window, children=[panel])
 
 
+# ---------------------------------------------------------------- controls window
+
+# Rebindable actions in the engine's order, split over two columns of the buttons page.
+ACTIONS = [("walkLeft", "WALK LEFT"), ("walkRight", "WALK RIGHT"), ("walkUp", "WALK UP"), ("walkDown", "WALK DOWN"),
+           ("punch", "PUNCH"), ("kick", "KICK"), ("grab", "GRAB"), ("jump", "JUMP"), ("guard", "GUARD"),
+           ("powerUp", "POWER-UP"), ("pause", "PAUSE")]
+KEYS_PANEL_W, KEYS_PANEL_H = 1160, 570
+COLUMN_X = (-290, 290)
+ROWS_PER_COLUMN = 6
+ROW_Y0, ROW_STEP = -112, 64
+GLYPH_H = 48
+KEY_CAP_W = 150
+TOOLS_W, TOOLS_H = 640, 250
+# Placed from the middle of the screen, not its top: at 16:9 and wider the bar meets the top edge,
+# on taller screens it stays over the page, below the test banner's strip.
+TOP_BAR_Y = 315
+TOOLS_TOP = 256
+
+
+def glyph(path, width, pos=(0, 0), value="-"):
+    """A control's picture: a cap image with its name written on it (InputGlyph fills both)."""
+    return node(path.split("/")[-1], rect((width, GLYPH_H), pos), image("Sprites/Button", STEEL, sliced=20),
+                {"type": "InputGlyph", "capImg": path, "glyphTxt": path + "/Text", "capWidth": width},
+                children=[node("Text", stretch(), text(value, 22, WHITE), outline(2))])
+
+
+def binding_row(i, action, caption):
+    column, line = divmod(i, ROWS_PER_COLUMN)
+    x, y = COLUMN_X[column], ROW_Y0 - ROW_STEP * line
+    base = "KeysPage/Panel/Row_%s" % action
+
+    def slot(name, pos, width):
+        return node(name, rect((width + 16, GLYPH_H + 10), pos), image(None, "#ffffff14", raycast=True),
+                    {"type": "Button"}, children=[glyph(base + "/" + name + "/Glyph", width)])
+
+    return node("Row_" + action, rect((540, 58), (x, y), anchor=(0.5, 1)), {
+        "type": "ControlsBindingRow", "actionId": action, "labelTxt": base + "/Label",
+        "keyBtn": base + "/Key", "keyGlyph": base + "/Key/Glyph", "padBtn": base + "/Pad", "padGlyph": base + "/Pad/Glyph",
+    }, children=[
+        label("Label", caption, 26, (-150, 0), 220, WHITE, "MiddleLeft"),
+        slot("Key", (70, 0), KEY_CAP_W),
+        slot("Pad", (212, 0), 96),
+    ])
+
+
+def keys_page():
+    headers = []
+    for c, x in enumerate(COLUMN_X):
+        headers += [label("KeyboardHeader%d" % c, "KEYBOARD", 20, (x + 70, -52), 170, SOFT, anchor=(0.5, 1)),
+                    label("PadHeader%d" % c, "GAMEPAD", 20, (x + 212, -52), 120, SOFT, anchor=(0.5, 1))]
+    rows = [binding_row(i, a, caption) for i, (a, caption) in enumerate(ACTIONS)]
+    divider = node("Divider", rect((4, 400), (0, -280), anchor=(0.5, 1)), image(None, "#ffffff26"))
+    footer = [
+        node("Back", rect((220, 56), (30, 22), anchor=(0, 0), pivot=(0, 0)), children=[
+            glyph("KeysPage/Panel/Back/Glyph", 96, (-50, 0), "ESC"),
+            label("Text", "BACK", 24, (60, 0), 100, SOFT, "MiddleLeft"),
+        ]),
+        label("Hint", "CHOOSE A CONTROL, THEN PRESS ITS NEW KEY OR BUTTON", 20, (0, 50), 640, SOFT, anchor=(0.5, 0)),
+        button("ResetBtn", (200, 60), (-30, 20), "Sprites/Button", STEEL,
+               [label("Text", "RESET", 28, (0, 2), 180, WHITE)], anchor=(1, 0), pivot=(1, 0), sliced=36),
+    ]
+    panel = node("Panel", rect((KEYS_PANEL_W, KEYS_PANEL_H), (0, -30)),
+                 image("MenuSprites/Card", WHITE, sliced=32, raycast=True),
+                 children=headers + [divider] + rows + footer)
+    return node("KeysPage", stretch(), children=[panel], active=False)
+
+
+def tool_slider(name, y):
+    base = "LayoutPage/Tools/" + name
+    return node(name, rect((300, 30), (120, y)), image("Sprites/BarBack", "#0b0f16", sliced=12, raycast=True),
+                {"type": "Slider", "handleRect": base + "/Handle", "fillRect": base + "/Fill"}, children=[
+        node("Fill", rect((0, -8), (0, 0), anchor=(0, 0), anchor_max=(0, 1), pivot=(0, 0.5)), image("Sprites/BarFill", ORANGE)),
+        node("Handle", rect((44, 44), (0, 0)), image("Sprites/Knob", WHITE)),
+    ])
+
+
+def layout_page():
+    # The open screen takes the drags; the tools sit top middle, clear of the stick and the buttons
+    # at every shape from 4:3 to 21:9.
+    area = node("EditArea", stretch(), image(None, "#00000001", raycast=True), {"type": "ControlsEditArea"})
+    tools = node("Tools", rect((TOOLS_W, TOOLS_H), (0, TOOLS_TOP), anchor=(0.5, 0.5), pivot=(0.5, 1)),
+                 image("Sprites/Panel", WHITE, sliced=32), children=[  # presses between the tools reach the screen
+        label("Hint", "DRAG A CONTROL TO MOVE IT  -  PINCH OR SLIDE TO SIZE IT", 19, (0, -28), 600, SOFT, anchor=(0.5, 1)),
+        label("SizeLabel", "PUNCH SIZE", 24, (-160, 44), 240, WHITE, "MiddleLeft"),
+        tool_slider("Size", 44),
+        label("OpacityLabel", "OPACITY", 24, (-160, -14), 240, WHITE, "MiddleLeft"),
+        tool_slider("Opacity", -14),
+        button("ResetBtn", (200, 56), (0, 16), "Sprites/Button", STEEL,
+               [label("Text", "RESET", 28, (0, 2), 180, WHITE)], anchor=(0.5, 0), pivot=(0.5, 0), sliced=36),
+    ])
+    return node("LayoutPage", stretch(), children=[area, tools])
+
+
+def tab(name, caption, x, color):
+    return button(name, (170, 60), (x, -14), "Sprites/Button", color,
+                  [label("Text", caption, 26, (0, 2), 160, WHITE)], anchor=(0, 1), pivot=(0, 1), sliced=30)
+
+
+def controls_plane():
+    top = node("TopBar", rect((0, 90), (0, TOP_BAR_Y), anchor=(0, 0.5), anchor_max=(1, 0.5)), children=[
+        tab("LayoutTab", "LAYOUT", 20, ORANGE),
+        tab("KeysTab", "BUTTONS", 200, STEEL),
+        ribbon("Title", "CONTROLS", 460, (0, -46)),
+        round_button("CloseBtn", 72, (-20, -10), RED, "MenuSprites/Close", anchor=(1, 1), pivot=(1, 1)),
+    ])
+    window = {
+        "type": "ControlsPlane",
+        "closeBtn": "TopBar/CloseBtn",
+        "layoutTabBtn": "TopBar/LayoutTab",
+        "keysTabBtn": "TopBar/KeysTab",
+        "layoutTabImg": "TopBar/LayoutTab",
+        "keysTabImg": "TopBar/KeysTab",
+        "layoutPage": "LayoutPage",
+        "keysPage": "KeysPage",
+        "editArea": "LayoutPage/EditArea",
+        "sizeSlider": "LayoutPage/Tools/Size",
+        "opacitySlider": "LayoutPage/Tools/Opacity",
+        "sizeLabelTxt": "LayoutPage/Tools/SizeLabel",
+        "layoutResetBtn": "LayoutPage/Tools/ResetBtn",
+        "keysResetBtn": "KeysPage/Panel/ResetBtn",
+        "rows": ["KeysPage/Panel/Row_%s" % a for a, _ in ACTIONS],
+        "keyboardHeaders": ["KeysPage/Panel/KeyboardHeader%d" % c for c in range(len(COLUMN_X))],
+        "padHeaders": ["KeysPage/Panel/PadHeader%d" % c for c in range(len(COLUMN_X))],
+        "hintTxt": "KeysPage/Panel/Hint",
+        "backGlyph": "KeysPage/Panel/Back/Glyph",
+    }
+    # Opaque: the settings or pause window it was opened from stays out of sight behind it.
+    return node("ControlsPlane", {"type": "UiSpriteArt"}, stretch(), window,
+                children=[backdrop(), layout_page(), keys_page(), top])
+
+
 def outputs():
     files = {
         "UIInterface/MapChoosePlane": map_choose_plane(),
         "UIInterface/Items/LevelChooseItem": level_choose_item(),
         "UIInterface/SettingPlane": setting_plane(),
+        "UIInterface/ControlsPlane": controls_plane(),
     }
     return {path + ".json": formats.dump(data) for path, data in files.items()}
 

@@ -161,7 +161,7 @@ TEST_F(InputTest, TwoThumbsMoveAndHoldGuardTogether) {
 TEST_F(InputTest, TouchLayoutFollowsTheScreen) {
     auto& tc = TouchControls::Instance();
     tc.SetScreenSize(2340, 1080);  // 19.5:9 phone
-    const glm::vec2 punch = tc.ToWindow({1010, 560});
+    const glm::vec2 punch = tc.PlacedCentre(tc.layout(), 1);
     tc.FingerDown(4, punch.x, punch.y);
     Frames(1);
     EXPECT_TRUE(Input::GetKey("Z"));

@@ -113,7 +113,7 @@ TEST_F(SceneFlowTest, TouchControlsAreHiddenAndDeadUnderEveryWindowOverTheBattle
     tc.enabled = true;
     tc.SetScreenSize(1280, 720);
     Build();
-    const glm::vec2 punch = tc.ToWindow(tc.buttons()[0].centre);
+    const glm::vec2 punch = tc.PlacedCentre(tc.layout(), 1);
     auto Live = [&] {
         // A thumb on the punch button takes it only while the controls are live.
         tc.FingerDown(7, punch.x, punch.y);
