@@ -17,6 +17,8 @@ public:
         if (defaultManager.get() == this) defaultManager = nullptr;
     }
     void Start() override { Apply(); }
+    /// A desktop window can change shape while the scene runs (resize, fullscreen).
+    void Update() override { Apply(); }
     /// Sets the scaler's match factor for the current screen.
     void Apply();
     /// The match factor for a screen of `width` x `height` pixels.
