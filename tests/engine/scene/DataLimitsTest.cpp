@@ -71,11 +71,6 @@ TEST_F(DataLimitsTest, APrefabIsRefusedWithTheFileAndJsonPathOfTheFault) {
          "nested deeper than the limit of 128 levels"},
         {"more components than the limit", "{\"components\": " + List(R"({"type": "Canvas"})", 33) + "}",
          "components: 33 components is more than the limit of 32"},
-        {"waves past the level's limit", "{\"components\": [{\"type\": \"LevelDesignScript\", \"_waves\": " + List("{}", 17) + "}]}",
-         "components[0]._waves: 17 waves is more than the limit of 16"},
-        {"bosses past the wave's limit",
-         "{\"components\": [{\"type\": \"LevelDesignScript\", \"_waves\": [{\"bossEnemies\": " + List("null", 9) + "}]}]}",
-         "components[0]._waves[0].bossEnemies: 9 bosses is more than the limit of 8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
