@@ -31,7 +31,7 @@
 #include "engine/render/TouchOverlayDraw.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 
 using namespace engine;
 

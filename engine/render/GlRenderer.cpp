@@ -9,7 +9,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/ShaderSources.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine {
 namespace {

@@ -9,10 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageProviders.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace engine::ui {
 
@@ -125,7 +125,10 @@ UiSystem& UiSystem::Get() {
     return system;
 }
 
-void UiSystem::SetScreenSize(int width, int height) { g_screen = {std::max(1, width), std::max(1, height)}; }
+void UiSystem::SetScreenSize(int width, int height) {
+    g_screen = {std::max(1, width), std::max(1, height)};
+    UiInput::SetViewSize(g_screen.x, g_screen.y);
+}
 glm::ivec2 UiSystem::ScreenSize() { return g_screen; }
 
 std::vector<UiElement> UiSystem::CollectElements() {
@@ -208,7 +211,16 @@ void UiSystem::BuildDrawList() {
     }
 }
 
-void UiSystem::OnInput() { UiInput::Flush(); }
+std::vector<GameObject*> UiSystem::RaycastAll(glm::vec2 screen) {
+    return EventSystem::RaycastAll(screen, CollectElements());
+}
+
+GameObject* UiSystem::Raycast(glm::vec2 screen) { return EventSystem::Raycast(screen, CollectElements()); }
+
+void UiSystem::OnInput() {
+    // Laid out afresh for each event: a handler of the one before may have opened a window.
+    for (const UiPointerEvent& event : UiInput::TakeQueued()) EventSystem::Process(event, CollectElements());
+}
 void UiSystem::OnRender() { BuildDrawList(); }
 
 void UiSystem::OnReset() {

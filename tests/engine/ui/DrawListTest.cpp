@@ -3,7 +3,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/render/Image.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 
 using engine::Color;
 using engine::GameObject;
