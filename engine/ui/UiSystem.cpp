@@ -19,6 +19,8 @@ namespace engine::ui {
 namespace {
 
 glm::ivec2 g_screen{1280, 720};
+// Images found missing, each said once until the scene goes (a new scene names its own again).
+std::set<std::string, std::less<>> g_reportedMissing;
 
 struct WalkState {
     float alpha = 1.0f;
@@ -172,7 +174,6 @@ std::vector<UiElement> UiSystem::CollectElements() {
 void UiSystem::BuildDrawList() {
     UiDrawList& list = UiDrawList::Current();
     list.Clear();
-    static std::set<std::string, std::less<>> reportedMissing;
     UiMesh mesh;
     for (const UiElement& e : CollectElements()) {
         Graphic* g = e.graphic;
@@ -193,7 +194,7 @@ void UiSystem::BuildDrawList() {
         std::string image = g->MainImage();
         if (!image.empty() && !ImageLibrary::Find(image)) {
             // A picture made on demand (portraits, map pictures) shows from the next frame on.
-            if (!ImageProviders::Request(image) && reportedMissing.insert(image).second)
+            if (!ImageProviders::Request(image) && g_reportedMissing.insert(image).second)
                 Log::Error("interface: " + e.object->Path() + ": no image named '" + image +
                            "' in the image library; drawn as a flat colour");
             image.clear();
@@ -223,7 +224,10 @@ void UiSystem::OnInput() {
 }
 void UiSystem::OnRender() { BuildDrawList(); }
 
+void UiSystem::OnSceneUnload(Scene&) { g_reportedMissing.clear(); }
+
 void UiSystem::OnReset() {
+    g_reportedMissing.clear();
     UiInput::Reset();
     EventSystem::Reset();
     UiDrawList::Current().Clear();

@@ -36,6 +36,7 @@ public:
 
     void OnInput() override;
     void OnRender() override;
+    void OnSceneUnload(Scene& scene) override;
     void OnReset() override;
 };
 

@@ -101,8 +101,8 @@ void GamePlane::Awake() {
 
 void GamePlane::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
-    if (BattleHud::instance == _hudLink.get()) BattleHud::instance = nullptr;
-    if (BattleResults::instance == _resultsLink.get()) BattleResults::instance = nullptr;
+    if (BattleHud::instance.get() == _hudLink.get()) BattleHud::instance.reset();
+    if (BattleResults::instance.get() == _resultsLink.get()) BattleResults::instance.reset();
 }
 
 void GamePlane::SetGamePlayManager(GamePlayManager* gm) {

@@ -277,3 +277,20 @@ TEST_F(DrawListTest, SlicedImageKeepsItsBorders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawListTest, AMissingImageIsReportedOnceAScene) {
+    engine::SceneManager::RegisterScene("NextStreet", nullptr);
+    engine::LogCapture log;
+    MakeImage("Poster", MakeCanvas("HUD"), {100, 100})->sprite = "NoSuchPoster";
+    for (int i = 0; i < 3; ++i) Build();
+    EXPECT_EQ(log.Count("no image named 'NoSuchPoster'"), 1);
+    // The next scene with the same fault says it again.
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("NextStreet"));
+    MakeImage("Poster", MakeCanvas("HUD"), {100, 100})->sprite = "NoSuchPoster";
+    for (int i = 0; i < 3; ++i) Build();
+    EXPECT_EQ(log.Count("no image named 'NoSuchPoster'"), 2);
+}
+
+}  // namespace
