@@ -52,11 +52,8 @@ bool InputScript::Parse(const std::string& text, const std::string& file, std::s
         e.line = number;
         const int kinds = j.contains("key") + j.contains("axis") + j.contains("button");
         if (kinds != 1) return fail("an event names exactly one of \"key\", \"axis\" or \"button\"");
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            static const char* known[] = {"frame", "key", "down", "axis", "value", "button"};
-            if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }))
-                return fail("unknown field \"" + it.key() + "\"");
-        }
+        if (std::string key; !CheckKnownKeys(j, {"frame", "key", "down", "axis", "value", "button"}, "an input event", key, why))
+            return fail(key + ": " + why);
         if (j.contains("key")) {
             e.kind = Event::Kind::Key;
             if (!j["key"].is_string()) return fail("\"key\" must be a key name");
