@@ -13,9 +13,9 @@ namespace engine::ui {
 
 /// The interface's engine system. Each frame, in OnInput it hands each queued pointer event to
 /// EventSystem with the interface as laid out at that moment; in OnRender it lays out every
-/// canvas and fills engine::UiDrawList::Current() (screen pixels of the game view, back to front). The renderer draws that list after the 3D scene — in its own
-/// OnEndOfFrame, or by calling BuildDrawList() itself right before drawing (a second build in
-/// the same frame gives the same list).
+/// canvas and fills engine::UiDrawList::Current() (screen pixels of the game view, back to
+/// front), which the renderer draws after the 3D scene in its OnEndOfFrame. A second build in
+/// the same frame (a screenshot, a test) gives the same list.
 class UiSystem : public Subsystem {
 public:
     static UiSystem& Get();
