@@ -11,6 +11,8 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
+#include "game/audio/GiveMeTheMusic.h"
+#include "game/audio/MakeNoise.h"
 #include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
@@ -24,8 +26,6 @@
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
 #include "game/level/Orange.h"
-#include "game/menus/GiveMeTheMusic.h"
-#include "game/menus/MakeNoise.h"
 
 namespace {
 

@@ -29,9 +29,10 @@
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TouchOverlayDraw.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/scene/Prefab.h"
 
 using namespace engine;
 
@@ -137,13 +138,14 @@ void MakeStreet() {
     }
 }
 
-ParticleSystem* Effect(glm::vec3 at, void (*preset)(ParticleSystem&)) {
-    auto* ps = GameObject::Create("Effect")->AddComponent<ParticleSystem>();
-    preset(*ps);
-    ps->looping = true;
-    ps->transform().SetPosition(at);
-    ps->Play();
-    return ps;
+// One of the game's effect resources at `at`, looping so that the busy moment lasts.
+void Effect(glm::vec3 at, const char* resource) {
+    GameObject* go = Instantiate(resource, at);
+    if (!go) std::abort();  // the resource is named in the log
+    for (ParticleSystem* ps : go->GetComponentsInChildren<ParticleSystem>()) {
+        ps->looping = true;
+        ps->Play();
+    }
 }
 
 void FillHud(UiDrawList& l, int frame) {
@@ -211,11 +213,11 @@ void BuildScene() {
                                          i == 0 ? 1.0f : -1.0f));
     }
     // Effects of a busy moment: sparks on two hits, a block, dust from a fall, the hero's glow.
-    Effect({-1.0f, 1.4f, -2.5f}, ParticlePresets::HitSparks);
-    Effect({-0.9f, 1.2f, 1.5f}, ParticlePresets::HitSparks);
-    Effect({-1.6f, 1.3f, 0.2f}, ParticlePresets::BlockRing);
-    Effect({-1.2f, 0.05f, 4.0f}, ParticlePresets::DustPuff);
-    Effect({-1.6f, 0.8f, -4.0f}, ParticlePresets::PowerUpGlow);
+    Effect({-1.0f, 1.4f, -2.5f}, "HitEffect");
+    Effect({-0.9f, 1.2f, 1.5f}, "HitEffect");
+    Effect({-1.6f, 1.3f, 0.2f}, "DefendEffect");
+    Effect({-1.2f, 0.05f, 4.0f}, "DustEffectLand");
+    Effect({-1.6f, 0.8f, -4.0f}, "PowerUpEffect");
     // The hero's portrait, rendered from the hero's own model.
     auto* portrait = GameObject::Create("PortraitCamera")->AddComponent<Camera>();
     portrait->transform().SetPosition({-1.6f + 2.0f, 1.75f, -4.0f});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/core/JsonRead.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -47,11 +48,7 @@ void ReadInterpolation(const Json& j, CurveInterpolation& out, LoadContext& ctx)
 const Json& CurveKeys(const Json& j, CurveInterpolation& interp, LoadContext& ctx) {
     if (j.is_array()) return j;
     if (!j.is_object()) ctx.Fail("expected a list of keys or {\"keys\", \"interpolation\"}, got " + JsonTypeName(j));
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "keys" && it.key() != "interpolation") {
-            PathScope s(ctx, it.key());
-            ctx.Fail("unknown field of a curve (keys, interpolation)");
-        }
+    RequireKnownKeys(j, {"keys", "interpolation"}, "a curve", ctx);
     if (!j.contains("keys")) ctx.Fail("a curve needs \"keys\"");
     if (j.contains("interpolation")) ReadInterpolation(j["interpolation"], interp, ctx);
     return j["keys"];
@@ -126,13 +123,7 @@ void ReadEvents(const Json& j, AnimationClip& clip, LoadContext& ctx) {
         const Json& ej = j[i];
         if (!ej.is_object()) ctx.Fail("expected an event {time, function, ...}, got " + JsonTypeName(ej));
         AnimationEvent ev;
-        for (auto it = ej.begin(); it != ej.end(); ++it) {
-            const std::string& k = it.key();
-            if (k != "time" && k != "function" && k != "float" && k != "int" && k != "string") {
-                PathScope f(ctx, k);
-                ctx.Fail("unknown field of an event (time, function, float, int, string)");
-            }
-        }
+        RequireKnownKeys(ej, {"time", "function", "float", "int", "string"}, "an event", ctx);
         if (!ej.contains("time")) ctx.Fail("an event needs a \"time\"");
         if (!ej.contains("function")) ctx.Fail("an event needs a \"function\"");
         ReadOptional(ej, "time", ev.time, ctx);
@@ -184,12 +175,7 @@ float AnimationClip::LocalTime(float normalizedTime) const {
 std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(const Json& j, LoadContext& ctx) {
     auto clip = std::make_shared<AnimationClip>();
     if (!j.is_object()) ctx.Fail("expected a clip object, got " + JsonTypeName(j));
-    static const char* known[] = {"name", "length", "loop", "bones", "properties", "events"};
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return it.key() == k; }) == std::end(known)) {
-            PathScope s(ctx, it.key());
-            ctx.Fail("unknown field of a clip (name, length, loop, bones, properties, events)");
-        }
+    RequireKnownKeys(j, {"name", "length", "loop", "bones", "properties", "events"}, "a clip", ctx);
     clip->name = std::filesystem::path(ctx.file).stem().string();
     ReadOptional(j, "name", clip->name, ctx);
     ReadOptional(j, "loop", clip->loop, ctx);
@@ -229,13 +215,7 @@ std::shared_ptr<AnimationClip> AnimationClip::LoadAsset(const Json& j, LoadConte
             const Json& pj = props[i];
             if (!pj.is_object()) ctx.Fail("expected {path, property, keys}, got " + JsonTypeName(pj));
             PropertyCurve pc;
-            for (auto it = pj.begin(); it != pj.end(); ++it) {
-                const std::string& k = it.key();
-                if (k != "path" && k != "component" && k != "property" && k != "keys" && k != "interpolation") {
-                    PathScope f(ctx, k);
-                    ctx.Fail("unknown field of a property curve (path, component, property, keys, interpolation)");
-                }
-            }
+            RequireKnownKeys(pj, {"path", "component", "property", "keys", "interpolation"}, "a property curve", ctx);
             if (!pj.contains("property")) ctx.Fail("a property curve needs a \"property\"");
             if (!pj.contains("keys")) ctx.Fail("a property curve needs \"keys\"");
             ReadOptional(pj, "path", pc.path, ctx);

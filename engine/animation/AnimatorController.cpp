@@ -4,21 +4,16 @@
 #include <filesystem>
 #include <initializer_list>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Resources.h"
 
 namespace engine {
 namespace {
 
-void CheckKeys(const Json& j, std::initializer_list<const char*> known, const char* what, LoadContext& ctx) {
+void CheckKeys(const Json& j, std::initializer_list<std::string_view> known, const char* what, LoadContext& ctx) {
     if (!j.is_object()) ctx.Fail(std::string("expected ") + what + " object, got " + JsonTypeName(j));
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        if (std::find_if(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }) != known.end()) continue;
-        std::string list;
-        for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-        PathScope s(ctx, it.key());
-        ctx.Fail(std::string("unknown field of ") + what + " (" + list + ")");
-    }
+    RequireKnownKeys(j, known, what, ctx);
 }
 
 template <class T>

@@ -205,7 +205,7 @@ void HandleWindowEvent(const SDL_Event& e) {
             float vx, vy;
             Window::TouchToView(e.tfinger.x, e.tfinger.y, vx, vy);
             const int finger = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
-            if (e.type == SDL_FINGERDOWN && !ui::EventSystem::Raycast({vx, vy})) tc.FingerDown(finger, vx, vy);
+            if (e.type == SDL_FINGERDOWN && !ui::UiSystem::Raycast({vx, vy})) tc.FingerDown(finger, vx, vy);
             if (e.type == SDL_FINGERMOTION) tc.FingerMove(finger, vx, vy);
             if (e.type == SDL_FINGERUP) tc.FingerUp(finger);
             break;
@@ -218,7 +218,7 @@ void HandleWindowEvent(const SDL_Event& e) {
             Window::WindowToView(static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x),
                                  static_cast<float>(e.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y), vx, vy);
             constexpr int kMouseFinger = 1 << 30;
-            if (e.type == SDL_MOUSEBUTTONDOWN && !ui::EventSystem::Raycast({vx, vy})) tc.FingerDown(kMouseFinger, vx, vy);
+            if (e.type == SDL_MOUSEBUTTONDOWN && !ui::UiSystem::Raycast({vx, vy})) tc.FingerDown(kMouseFinger, vx, vy);
             if (e.type == SDL_MOUSEMOTION) tc.FingerMove(kMouseFinger, vx, vy);
             if (e.type == SDL_MOUSEBUTTONUP) tc.FingerUp(kMouseFinger);
             break;

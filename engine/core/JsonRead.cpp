@@ -224,4 +224,20 @@ bool JsonFloat(const Json& j, float& out, std::string& why) {
     return true;
 }
 
+bool CheckKnownKeys(const Json& j, std::initializer_list<std::string_view> known, std::string_view what,
+                    std::string& key, std::string& why) {
+    if (!j.is_object()) return true;  // not an object: the reader's own type check says so
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool listed = false;
+        for (std::string_view k : known) listed = listed || it.key() == k;
+        if (listed) continue;
+        key = it.key();
+        std::string list;
+        for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+        why = "unknown field of " + std::string(what) + " (known: " + list + ")";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 // files and numbers that do not fit are refused the same way everywhere, naming the file and the
 // JSON path.
 #include <cstddef>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -45,5 +46,27 @@ bool JsonWholeNumber(const Json& j, long long min, long long max, long long& out
 /// A JSON number as a finite float. False with `why` filled when `j` is not a number or its value
 /// does not fit a float (1e39 would read as infinity).
 bool JsonFloat(const Json& j, float& out, std::string& why);
+
+/// Strict keys: a reader of an object takes only the keys it knows. True when object `j` has no
+/// other key; otherwise false with `key` set to the first stranger and `why` to the fault as
+/// every reader words it, "unknown field of WHAT (known: a, b, c)". The caller names the file
+/// and the JSON path, the stranger's key last (`clip.json: events[2].tme: unknown field ...`).
+bool CheckKnownKeys(const Json& j, std::initializer_list<std::string_view> known, std::string_view what,
+                    std::string& key, std::string& why);
+
+/// CheckKnownKeys for a resource reader's context (LoadContext): on a stranger it fails at that
+/// key's JSON path, which the context's message puts after the file.
+template <class Context>
+void RequireKnownKeys(const Json& j, std::initializer_list<std::string_view> known, std::string_view what,
+                      Context& ctx) {
+    std::string key, why;
+    if (CheckKnownKeys(j, known, what, key, why)) return;
+    struct Step {
+        Context& c;
+        ~Step() { c.Pop(); }
+    } step{ctx};
+    ctx.Push(key);
+    ctx.Fail(why);
+}
 
 }  // namespace engine

@@ -62,12 +62,12 @@ bool PadAxis(const Json& j, const std::string& file, const std::string& where, s
     return true;
 }
 
-bool CheckKeys(const Json& obj, std::initializer_list<const char*> known, const std::string& file,
+bool CheckKeys(const Json& obj, std::initializer_list<std::string_view> known, const std::string& file,
                const std::string& where, std::string& error) {
     if (!obj.is_object()) return Fail(error, file, where, "expected an object");
-    for (auto it = obj.begin(); it != obj.end(); ++it)
-        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; }))
-            return Fail(error, file, where + "." + it.key(), "unknown entry");
+    std::string key, why;
+    if (!CheckKnownKeys(obj, known, where, key, why))
+        return Fail(error, file, where + "." + key, why);
     return true;
 }
 

@@ -21,15 +21,6 @@ std::function<void(InputScript::PointerOp, int, float, float)>& PointerHandler()
     return handler;
 }
 
-bool Known(const Json& j, std::initializer_list<const char*> known, std::string& unknown) {
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::none_of(known.begin(), known.end(), [&](const char* k) { return it.key() == k; })) {
-            unknown = it.key();
-            return false;
-        }
-    return true;
-}
-
 bool ParseSource(const Json& j, InputSource& out) {
     if (!j.is_string()) return false;
     for (InputSource s : {InputSource::Keyboard, InputSource::Gamepad, InputSource::Touch, InputSource::Script})
@@ -75,9 +66,9 @@ bool InputScript::Load(const std::string& path, std::string& error) {
 }
 
 bool InputScript::ParseHeader(const Json& j, std::string& why) {
-    std::string unknown;
-    if (!Known(j, {"recording", "seed", "flags", "clock", "network"}, unknown)) {
-        why = "unknown field \"" + unknown + "\" in the recording's first line";
+    if (std::string key; !CheckKnownKeys(j, {"recording", "seed", "flags", "clock", "network"},
+                                         "the recording's first line", key, why)) {
+        why = key + ": " + why;
         return false;
     }
     long long version = 0;
@@ -178,9 +169,9 @@ bool InputScript::Parse(const std::string& text, const std::string& file, std::s
                           j.contains("dt") + j.contains("view");
         if (kinds != 1)
             return fail("an event names exactly one of \"key\", \"axis\", \"button\", \"pointer\", \"dt\" or \"view\"");
-        std::string unknown;
-        if (!Known(j, {"frame", "key", "down", "axis", "value", "button", "source", "pointer", "id", "x", "y", "dt", "view"}, unknown))
-            return fail("unknown field \"" + unknown + "\"");
+        if (std::string key; !CheckKnownKeys(j, {"frame", "key", "down", "axis", "value", "button", "source", "pointer", "id", "x", "y", "dt", "view"},
+                                             "an input event", key, why))
+            return fail(key + ": " + why);
         if (j.contains("source") && !j.contains("key") && !j.contains("axis"))
             return fail("\"source\" belongs to key and axis events");
         if (j.contains("source") && !ParseSource(j["source"], e.source))

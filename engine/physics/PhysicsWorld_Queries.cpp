@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -141,11 +142,7 @@ namespace {
 std::array<uint32_t, 32> ParseMatrix(const Json& j, const std::string& file) {
     LoadContext ctx(file);
     if (!j.is_object()) ctx.Fail("a collision matrix is an object with \"collidesWith\"");
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "collidesWith") {
-            PathScope s(ctx, it.key());
-            ctx.Fail("unknown key (a collision matrix has only \"collidesWith\")");
-        }
+    RequireKnownKeys(j, {"collidesWith"}, "a collision matrix", ctx);
     if (!j.contains("collidesWith") || !j["collidesWith"].is_object())
         ctx.Fail("\"collidesWith\" must map layer names to lists of layer names");
     PathScope s(ctx, "collidesWith");

@@ -9,7 +9,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/ShaderSources.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine {
 namespace {
@@ -424,8 +424,7 @@ void GlRenderer::RenderFrame() {
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
-        static int reported = 0;
-        if (reported++ < 5) Log::Error("renderer: GL error " + std::to_string(err) + " during the frame");
+        if (_glErrorsReported++ < 5) Log::Error("renderer: GL error " + std::to_string(err) + " during the frame");
     }
 }
 

@@ -93,6 +93,9 @@ private:
 
     bool _ready = false;
     bool _failed = false;  // shaders would not build: stop trying and say so once
+    // Faults said once (or a few times) in this renderer's life, not on every frame.
+    bool _refusedUiList = false;
+    int _glErrorsReported = 0;
     int _drawWidth = 1280, _drawHeight = 720;
     int _viewX = 0, _viewY = 0;  // GL viewport origin (bottom left)
     RenderStats _stats;

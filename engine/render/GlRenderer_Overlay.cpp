@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/GlRenderer.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 
 namespace engine {
 
@@ -58,10 +58,10 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     const auto vertexCount = static_cast<uint32_t>(list.vertices.size());
     for (uint32_t i : list.indices)
         if (i >= vertexCount) {
-            static bool logged = false;
-            if (!logged) Log::Error("renderer: interface draw list has index " + std::to_string(i) + " past its " +
-                                    std::to_string(vertexCount) + " vertices; the interface is not drawn");
-            logged = true;
+            if (!_refusedUiList)
+                Log::Error("renderer: interface draw list has index " + std::to_string(i) + " past its " +
+                           std::to_string(vertexCount) + " vertices; the interface is not drawn");
+            _refusedUiList = true;
             return;
         }
     glBindVertexArray(_uiVao);

@@ -107,16 +107,6 @@ private:
     uint32_t _rng = 0;
 };
 
-/// The look of the game's stock effects, applied to a system's fields.
-namespace ParticlePresets {
-void HitSparks(ParticleSystem& ps);    ///< white-yellow burst of streaks
-void BlockRing(ParticleSystem& ps);    ///< blue rings widening from the guard
-void DustPuff(ParticleSystem& ps);     ///< grey puffs rolling out along the floor
-void PowerUpGlow(ParticleSystem& ps);  ///< orange-gold motes rising, looping
-/// By name ("HitSparks", "BlockRing", "DustPuff", "PowerUpGlow"); false for an unknown name.
-bool Apply(ParticleSystem& ps, std::string_view name);
-}  // namespace ParticlePresets
-
 }  // namespace engine
 
 RUMBLE_ENUM(engine::ParticleSpace, {engine::ParticleSpace::World, "World"}, {engine::ParticleSpace::Local, "Local"});

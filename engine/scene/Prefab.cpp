@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
@@ -16,18 +17,12 @@ constexpr size_t kMaxComponents = 32;
 constexpr size_t kMaxChildren = 1024;
 constexpr int kMaxNodes = 8192;
 
-const std::vector<std::string_view> kNodeKeys = {"name", "layer", "tag", "active", "position", "rotation",
-                                                 "scale", "components", "children", "prefab"};
-
 // First pass: the node tree without components, so that object paths can be checked afterwards.
 void ReadStructure(const Json& j, Prefab::Node& node, LoadContext& ctx) {
     if (!j.is_object()) ctx.Fail("expected an object node, got " + JsonTypeName(j));
     if (++ctx.nodesRead > kMaxNodes) ctx.Fail("more objects than the limit of " + std::to_string(kMaxNodes) + " in one file");
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (std::find(kNodeKeys.begin(), kNodeKeys.end(), it.key()) == kNodeKeys.end()) {
-            PathScope s(ctx, it.key());
-            ctx.Fail("unknown key of an object node (known: name, layer, tag, active, position, rotation, scale, components, children, prefab)");
-        }
+    RequireKnownKeys(j, {"name", "layer", "tag", "active", "position", "rotation", "scale", "components", "children", "prefab"},
+                     "an object node", ctx);
     if (j.contains("prefab")) {
         PathScope s(ctx, "prefab");
         Asset<Prefab> nested;

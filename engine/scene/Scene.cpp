@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/FrameLoop.h"
@@ -133,11 +134,7 @@ std::vector<Prefab::Node> ParseScene(std::string_view name) {
     Json j = Resources::ReadJson(res);
     LoadContext ctx(Resources::FilePath(res));
     if (!j.is_object()) ctx.Fail("a scene file is an object with \"objects\"");
-    for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "objects") {
-            PathScope s(ctx, it.key());
-            ctx.Fail("unknown key (a scene file has only \"objects\")");
-        }
+    RequireKnownKeys(j, {"objects"}, "a scene file", ctx);
     if (!j.contains("objects")) return {};
     PathScope s(ctx, "objects");
     return Prefab::ReadNodes(j["objects"], ctx);

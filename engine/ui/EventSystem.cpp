@@ -8,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UiSystem.h"
 
 namespace engine::ui {
 
@@ -133,12 +132,11 @@ PointerEventData& StateOf(int id) {
 
 }  // namespace
 
-std::vector<GameObject*> EventSystem::RaycastAll(glm::vec2 screen) {
+std::vector<GameObject*> EventSystem::RaycastAll(glm::vec2 screen, const std::vector<UiElement>& elements) {
     std::vector<GameObject*> hits;
-    const std::vector<UiElement> elements = UiSystem::CollectElements();
     for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
         const UiElement& e = *it;
-        if (!e.graphic->raycastTarget || !e.blocksRaycasts) continue;
+        if (!e.graphic || !e.graphic->raycastTarget || !e.blocksRaycasts) continue;
         if (e.clipped && !e.clip.Contains(screen)) continue;
         glm::vec2 local;
         if (!ScreenToLocalWith(e.toScreen, screen, local) || !e.rect.Contains(local)) continue;
@@ -147,8 +145,8 @@ std::vector<GameObject*> EventSystem::RaycastAll(glm::vec2 screen) {
     return hits;
 }
 
-GameObject* EventSystem::Raycast(glm::vec2 screen) {
-    const auto hits = RaycastAll(screen);
+GameObject* EventSystem::Raycast(glm::vec2 screen, const std::vector<UiElement>& elements) {
+    const auto hits = RaycastAll(screen, elements);
     return hits.empty() ? nullptr : hits.front();
 }
 
@@ -158,27 +156,35 @@ bool EventSystem::IsPointerOverGameObject(int id) {
     return it != map.end() && it->second.pointerEnter;
 }
 
-void EventSystem::ProcessDown(int id, glm::vec2 p) {
+void EventSystem::Process(const UiPointerEvent& event, const std::vector<UiElement>& elements) {
+    switch (event.op) {
+        case UiPointerEvent::Op::Down: ProcessDown(event.id, event.position, elements); break;
+        case UiPointerEvent::Op::Move: ProcessMove(event.id, event.position, elements); break;
+        case UiPointerEvent::Op::Up: ProcessUp(event.id, event.position, elements); break;
+    }
+}
+
+void EventSystem::ProcessDown(int id, glm::vec2 p, const std::vector<UiElement>& elements) {
     PointerEventData& data = StateOf(id);
     if (data.pressed) DoRelease(data, data.pointerEnter.get());  // a lost up event
     data.position = p;
-    DoPress(data, Raycast(p));
+    DoPress(data, Raycast(p, elements));
 }
 
-void EventSystem::ProcessMove(int id, glm::vec2 p) {
+void EventSystem::ProcessMove(int id, glm::vec2 p, const std::vector<UiElement>& elements) {
     PointerEventData& data = StateOf(id);
     data.delta = p - data.position;
     data.position = p;
-    HandleEnterExit(data, Raycast(p));
+    HandleEnterExit(data, Raycast(p, elements));
     if (data.pressed) DoDrag(data);
 }
 
-void EventSystem::ProcessUp(int id, glm::vec2 p) {
+void EventSystem::ProcessUp(int id, glm::vec2 p, const std::vector<UiElement>& elements) {
     auto& map = Pointers();
     if (!map.count(id) || !map[id].pressed) return;
-    if (map[id].position != p) ProcessMove(id, p);
+    if (map[id].position != p) ProcessMove(id, p, elements);
     PointerEventData& data = map[id];
-    DoRelease(data, Raycast(p));
+    DoRelease(data, Raycast(p, elements));
     if (id >= 0) {  // a lifted finger hovers nothing
         HandleEnterExit(data, nullptr);
         map.erase(id);
@@ -206,7 +212,8 @@ void EventSystem::Reset() { Pointers().clear(); }
 
 namespace {
 
-enum class PointerOp { Down, Move, Up };
+// Queued in window coordinates; mapped to the view when taken.
+using PointerOp = UiPointerEvent::Op;
 struct QueuedPointer {
     PointerOp op;
     int id;
@@ -218,6 +225,7 @@ struct InputState {
     glm::vec2 viewOffset{0.0f};       // drawable pixels
     glm::vec2 pixelsPerPoint{1.0f};   // drawable pixels per window coordinate
     glm::vec2 windowSize{0.0f};       // 0: no window; fingers then use the view size
+    glm::vec2 viewSize{1280.0f, 720.0f};
     std::map<int64_t, int> fingerIds;
 };
 
@@ -249,11 +257,15 @@ void UiInput::SetWindowGeometry(int windowWidth, int windowHeight, int drawableW
     s.viewOffset = {static_cast<float>(viewX), static_cast<float>(viewY)};
 }
 
+void UiInput::SetViewSize(int width, int height) {
+    In().viewSize = {static_cast<float>(std::max(1, width)), static_cast<float>(std::max(1, height))};
+}
+
 glm::vec2 UiInput::WindowToView(glm::vec2 window) { return window * In().pixelsPerPoint - In().viewOffset; }
 
 void UiInput::HandleEvent(const SDL_Event& ev) {
     // Fingers come normalised to the window.
-    const glm::vec2 win = In().windowSize.x > 0 ? In().windowSize : glm::vec2(UiSystem::ScreenSize());
+    const glm::vec2 win = In().windowSize.x > 0 ? In().windowSize : In().viewSize;
     switch (ev.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -283,20 +295,18 @@ void UiInput::HandleEvent(const SDL_Event& ev) {
     }
 }
 
-void UiInput::Flush() {
-    // Handlers may queue more (a script pressing on); those wait for the next frame.
+std::vector<UiPointerEvent> UiInput::TakeQueued() {
     std::vector<QueuedPointer> queue;
     queue.swap(In().queue);
+    std::vector<UiPointerEvent> events;
+    events.reserve(queue.size());
     for (const QueuedPointer& q : queue) {
         const glm::vec2 p = WindowToView(q.window);
         // A --record file keeps what the interface received, in game-view pixels.
         InputRecorder::Pointer(Time::frameCount, static_cast<InputScript::PointerOp>(q.op), q.id, p.x, p.y);
-        switch (q.op) {
-            case PointerOp::Down: EventSystem::ProcessDown(q.id, p); break;
-            case PointerOp::Move: EventSystem::ProcessMove(q.id, p); break;
-            case PointerOp::Up: EventSystem::ProcessUp(q.id, p); break;
-        }
+        events.push_back({q.op, q.id, p});
     }
+    return events;
 }
 
 void UiInput::Reset() {

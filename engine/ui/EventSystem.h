@@ -7,6 +7,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
+#include "engine/ui/UiElement.h"
 
 union SDL_Event;
 
@@ -128,6 +129,14 @@ public:
     }
 };
 
+/// One queued pointer event, in game-view pixels.
+struct UiPointerEvent {
+    enum class Op { Down, Move, Up };
+    Op op;
+    int id;
+    glm::vec2 position;
+};
+
 /// Pointer input for the interface. Positions given to PointerDown/Move/Up are window
 /// coordinates as SDL reports the mouse (points on a high-DPI screen); SetWindowGeometry maps
 /// them to pixels of the game view. Without a window (tests, scripts) the mapping is the
@@ -144,23 +153,28 @@ public:
     /// game view starts inside the drawable (letterbox bars). Call at start and on every resize.
     static void SetWindowGeometry(int windowWidth, int windowHeight, int drawableWidth, int drawableHeight,
                                   int viewX, int viewY);
+    /// The game view's size in pixels: where fingers land without a window (UiSystem tells it).
+    static void SetViewSize(int width, int height);
     /// A window coordinate in game-view pixels.
     static glm::vec2 WindowToView(glm::vec2 window);
     /// Feeds SDL mouse and finger events (mouse events synthesised from touches are skipped).
     static void HandleEvent(const SDL_Event& event);
-    /// Delivers the queued events now (the UI subsystem calls it in OnInput).
-    static void Flush();
+    /// The events queued so far, in view pixels, and an empty queue (the UI subsystem delivers
+    /// them in OnInput; handlers that queue more wait for the next frame).
+    static std::vector<UiPointerEvent> TakeQueued();
     static void Reset();
 };
 
-/// The interface's event router: raycasts through the canvases (topmost first), tracks each
-/// pointer's press, hover and drag, and lets scripts press an object as a finger would.
+/// The interface's event router: hit-tests the elements it is given (topmost first), tracks
+/// each pointer's press, hover and drag, and lets scripts press an object as a finger would.
+/// It never lays the interface out itself: whoever calls it passes the elements of the moment
+/// (UiSystem does, for queued input and for its own Raycast).
 class EventSystem {
 public:
-    /// Objects whose graphics are hit at `screen` (view pixels), topmost first: canvases by
-    /// sorting order, then hierarchy order; pointer-blocking groups and masks respected.
-    static std::vector<GameObject*> RaycastAll(glm::vec2 screen);
-    static GameObject* Raycast(glm::vec2 screen);
+    /// Objects of `elements` (in draw order) whose graphics are hit at `screen` (view pixels),
+    /// topmost first; pointer-blocking groups and masks respected.
+    static std::vector<GameObject*> RaycastAll(glm::vec2 screen, const std::vector<UiElement>& elements);
+    static GameObject* Raycast(glm::vec2 screen, const std::vector<UiElement>& elements);
     /// True while pointer `id` is over an interface graphic (-1: the mouse).
     static bool IsPointerOverGameObject(int id = -1);
 
@@ -174,11 +188,14 @@ public:
     /// Pixels a pointer must move before a press turns into a drag.
     static inline float pixelDragThreshold = 10.0f;
 
-    // Engine internals, called by UiInput.
-    static void ProcessDown(int id, glm::vec2 p);
-    static void ProcessMove(int id, glm::vec2 p);
-    static void ProcessUp(int id, glm::vec2 p);
+    /// One pointer event against the interface laid out as `elements`.
+    static void Process(const UiPointerEvent& event, const std::vector<UiElement>& elements);
     static void Reset();
+
+private:
+    static void ProcessDown(int id, glm::vec2 p, const std::vector<UiElement>& elements);
+    static void ProcessMove(int id, glm::vec2 p, const std::vector<UiElement>& elements);
+    static void ProcessUp(int id, glm::vec2 p, const std::vector<UiElement>& elements);
 };
 
 enum class EventTriggerType { PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, BeginDrag, Drag, EndDrag };

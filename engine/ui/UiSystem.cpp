@@ -9,16 +9,18 @@
 #include "engine/core/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageProviders.h"
+#include "engine/render/UiDrawList.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/UiDrawList.h"
 
 namespace engine::ui {
 
 namespace {
 
 glm::ivec2 g_screen{1280, 720};
+// Images found missing, each said once until the scene goes (a new scene names its own again).
+std::set<std::string, std::less<>> g_reportedMissing;
 
 struct WalkState {
     float alpha = 1.0f;
@@ -125,7 +127,10 @@ UiSystem& UiSystem::Get() {
     return system;
 }
 
-void UiSystem::SetScreenSize(int width, int height) { g_screen = {std::max(1, width), std::max(1, height)}; }
+void UiSystem::SetScreenSize(int width, int height) {
+    g_screen = {std::max(1, width), std::max(1, height)};
+    UiInput::SetViewSize(g_screen.x, g_screen.y);
+}
 glm::ivec2 UiSystem::ScreenSize() { return g_screen; }
 
 std::vector<UiElement> UiSystem::CollectElements() {
@@ -169,7 +174,6 @@ std::vector<UiElement> UiSystem::CollectElements() {
 void UiSystem::BuildDrawList() {
     UiDrawList& list = UiDrawList::Current();
     list.Clear();
-    static std::set<std::string, std::less<>> reportedMissing;
     UiMesh mesh;
     for (const UiElement& e : CollectElements()) {
         Graphic* g = e.graphic;
@@ -190,7 +194,7 @@ void UiSystem::BuildDrawList() {
         std::string image = g->MainImage();
         if (!image.empty() && !ImageLibrary::Find(image)) {
             // A picture made on demand (portraits, map pictures) shows from the next frame on.
-            if (!ImageProviders::Request(image) && reportedMissing.insert(image).second)
+            if (!ImageProviders::Request(image) && g_reportedMissing.insert(image).second)
                 Log::Error("interface: " + e.object->Path() + ": no image named '" + image +
                            "' in the image library; drawn as a flat colour");
             image.clear();
@@ -208,10 +212,22 @@ void UiSystem::BuildDrawList() {
     }
 }
 
-void UiSystem::OnInput() { UiInput::Flush(); }
+std::vector<GameObject*> UiSystem::RaycastAll(glm::vec2 screen) {
+    return EventSystem::RaycastAll(screen, CollectElements());
+}
+
+GameObject* UiSystem::Raycast(glm::vec2 screen) { return EventSystem::Raycast(screen, CollectElements()); }
+
+void UiSystem::OnInput() {
+    // Laid out afresh for each event: a handler of the one before may have opened a window.
+    for (const UiPointerEvent& event : UiInput::TakeQueued()) EventSystem::Process(event, CollectElements());
+}
 void UiSystem::OnRender() { BuildDrawList(); }
 
+void UiSystem::OnSceneUnload(Scene&) { g_reportedMissing.clear(); }
+
 void UiSystem::OnReset() {
+    g_reportedMissing.clear();
     UiInput::Reset();
     EventSystem::Reset();
     UiDrawList::Current().Clear();

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/scene/FrameLoop.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiElement.h"
 
 namespace engine {
 struct UiDrawList;
@@ -11,27 +11,11 @@ struct UiDrawList;
 
 namespace engine::ui {
 
-class Canvas;
-class Graphic;
-
-/// One drawable or hittable element of this frame's interface, in draw order.
-struct UiElement {
-    GameObject* object = nullptr;
-    Graphic* graphic = nullptr;       ///< null for elements without one
-    Canvas* canvas = nullptr;         ///< the sorting canvas it draws with
-    Rect rect;                        ///< local rectangle
-    glm::mat4 toScreen{1.0f};         ///< local space to screen pixels
-    float alpha = 1.0f;               ///< product of the transparency groups above
-    bool blocksRaycasts = true;
-    bool clipped = false;             ///< under a RectMask2D
-    Rect clip;                        ///< screen-pixel clip box (when clipped)
-};
-
-/// The interface's engine system. Each frame, in OnInput it delivers queued pointer events; in
-/// OnRender it lays out every canvas and fills engine::UiDrawList::Current() (screen pixels of
-/// the game view, back to front). The renderer draws that list after the 3D scene — in its own
-/// OnEndOfFrame, or by calling BuildDrawList() itself right before drawing (a second build in
-/// the same frame gives the same list).
+/// The interface's engine system. Each frame, in OnInput it hands each queued pointer event to
+/// EventSystem with the interface as laid out at that moment; in OnRender it lays out every
+/// canvas and fills engine::UiDrawList::Current() (screen pixels of the game view, back to
+/// front), which the renderer draws after the 3D scene in its OnEndOfFrame. A second build in
+/// the same frame (a screenshot, a test) gives the same list.
 class UiSystem : public Subsystem {
 public:
     static UiSystem& Get();
@@ -45,9 +29,14 @@ public:
     static void BuildDrawList();
     /// Lays out the canvases and lists every element under an enabled canvas in draw order.
     static std::vector<UiElement> CollectElements();
+    /// The interface as it stands now, hit-tested at `screen` (view pixels): EventSystem's
+    /// raycasts over CollectElements().
+    static std::vector<GameObject*> RaycastAll(glm::vec2 screen);
+    static GameObject* Raycast(glm::vec2 screen);
 
     void OnInput() override;
     void OnRender() override;
+    void OnSceneUnload(Scene& scene) override;
     void OnReset() override;
 };
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <limits>
-#include <set>
 
 #include "engine/core/Log.h"
 #include "engine/storage/PlayerPrefs.h"
 #include "game/core/Config.h"
+#include "game/core/LogOnce.h"
 
 namespace game {
 namespace {
@@ -29,10 +29,11 @@ int DataFunctions::GetIntDataInRange(std::string_view key, int min, int max) {
     const int v = engine::PlayerPrefs::GetInt(key);
     if (v >= min && v <= max) return v;
     const int clamped = std::clamp(v, min, max);
-    static std::set<std::string, std::less<>> told;  // once per key, not on every read
-    if (!told.emplace(key).second) return clamped;
-    engine::Log::Error("saved progress: '" + std::string(key) + "' holds " + std::to_string(v) + ", outside " +
-                       std::to_string(min) + " to " + std::to_string(max) + "; it is read as " + std::to_string(clamped));
+    // Once per key and scene, not on every read.
+    LogErrorOncePerScene("saved progress: " + std::string(key),
+                         "saved progress: '" + std::string(key) + "' holds " + std::to_string(v) + ", outside " +
+                             std::to_string(min) + " to " + std::to_string(max) + "; it is read as " +
+                             std::to_string(clamped));
     return clamped;
 }
 

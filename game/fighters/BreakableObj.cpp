@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Prefab.h"
+#include "game/audio/MakeNoise.h"
 #include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
@@ -15,7 +16,6 @@
 #include "game/level/Flicker.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/Orange.h"
-#include "game/menus/MakeNoise.h"
 
 namespace game {
 

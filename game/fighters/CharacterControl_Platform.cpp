@@ -3,19 +3,19 @@
 // so the behaviour files read as the game's own steps.
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "game/audio/GiveMeTheMusic.h"
+#include "game/audio/MakeNoise.h"
+#include "game/audio/SoundMusicManager.h"
 #include "game/fighters/CharacterControl.h"
-#include "game/level/GamePlane.h"
 #include "game/fighters/FighterPlatform.h"
 #include "game/fighters/PlayerControl.h"
 #include "game/level/CamFollow.h"
 #include "game/level/CamShake.h"
 #include "game/level/CamSlowMotionDelay.h"
 #include "game/level/ColorEffectScript.h"
+#include "game/level/GamePlane.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
-#include "game/menus/GiveMeTheMusic.h"
-#include "game/menus/MakeNoise.h"
-#include "game/menus/SoundMusicManager.h"
 
 namespace game {
 

@@ -2,6 +2,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "game/audio/SoundMusicManager.h"
 #include "game/core/Config.h"
 #include "game/core/GlobalVariables.h"
 #include "game/fighters/CharacterControl.h"
@@ -12,7 +13,6 @@
 #include "game/level/Flicker.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
-#include "game/menus/SoundMusicManager.h"
 
 namespace game {
 

@@ -1,9 +1,9 @@
 #include "game/fighters/FighterTypes.h"
 
-#include <set>
 
 #include "engine/animation/AnimationClip.h"
 #include "engine/core/Log.h"
+#include "game/core/LogOnce.h"
 
 namespace game {
 
@@ -64,10 +64,7 @@ void GrabSet::Reflect(engine::FieldList<GrabSet>& f) {
     });
 }
 
-void LogFaultOnce(const std::string& text) {
-    static std::set<std::string> logged;
-    if (logged.insert(text).second) engine::Log::Error(text);
-}
+void LogFaultOnce(const std::string& text) { LogErrorOncePerScene(text, text); }
 
 const char* AnimStateName(AnimStates s) { return engine::EnumToString(s); }
 

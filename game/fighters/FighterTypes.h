@@ -135,8 +135,8 @@ void RefuseOnLoad(engine::FieldList<T>& f, std::string_view name, F T::*member, 
     }
 }
 
-/// Writes an error once per distinct text for the rest of the run: faults of a template that a
-/// fighter meets again on every blow or grab.
+/// Writes an error once per distinct text in the current scene (a new battle says it again):
+/// faults of a template that a fighter meets again on every blow or grab.
 void LogFaultOnce(const std::string& text);
 
 }  // namespace game

@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Scene.h"
+#include "game/audio/MakeNoise.h"
+#include "game/audio/SoundMusicManager.h"
 #include "game/core/GlobalVariables.h"
 #include "game/fighters/CharacterControl.h"
 #include "game/fighters/PlayerControl.h"
@@ -14,8 +16,6 @@
 #include "game/level/PowerUpItem.h"
 #include "game/level/Settlement.h"
 #include "game/menus/LoadingPlane.h"
-#include "game/menus/MakeNoise.h"
-#include "game/menus/SoundMusicManager.h"
 #include "game/online/MiddleWaitingNewLifePlane.h"
 #include "game/online/OnLineRoundPlane.h"
 #include "game/ui/EventTriggerListener.h"
@@ -101,8 +101,8 @@ void GamePlane::Awake() {
 
 void GamePlane::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
-    if (BattleHud::instance == _hudLink.get()) BattleHud::instance = nullptr;
-    if (BattleResults::instance == _resultsLink.get()) BattleResults::instance = nullptr;
+    if (BattleHud::instance.get() == _hudLink.get()) BattleHud::instance.reset();
+    if (BattleResults::instance.get() == _resultsLink.get()) BattleResults::instance.reset();
 }
 
 void GamePlane::SetGamePlayManager(GamePlayManager* gm) {

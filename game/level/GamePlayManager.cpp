@@ -6,6 +6,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/services/Device.h"
+#include "game/audio/GiveMeTheMusic.h"
+#include "game/audio/MakeNoise.h"
+#include "game/audio/SoundMusicManager.h"
 #include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
@@ -20,9 +23,6 @@
 #include "game/level/ColorEffectScript.h"
 #include "game/level/LevelDesignScript.h"
 #include "game/level/Orange.h"
-#include "game/menus/GiveMeTheMusic.h"
-#include "game/menus/MakeNoise.h"
-#include "game/menus/SoundMusicManager.h"
 
 namespace game {
 

@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "game/audio/GiveMeTheMusic.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
 #include "game/fighters/CharacterControl.h"
@@ -17,7 +18,6 @@
 #include "game/level/ColorEffectScript.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
-#include "game/menus/GiveMeTheMusic.h"
 
 namespace game {
 

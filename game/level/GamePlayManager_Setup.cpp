@@ -11,6 +11,7 @@
 #include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
+#include "game/core/LogOnce.h"
 #include "game/fighters/BreakableObj.h"
 #include "game/fighters/CharacterControl.h"
 #include "game/fighters/EnemyControl.h"
@@ -159,11 +160,10 @@ void GamePlayManager::SetUpHero() {
 
 void GamePlayManager::AddHiddenOranges(int count) {
     if (count <= 0) return;
-    static bool warned = false;
     if (!engine::Resources::Exists(kOrange)) {
-        if (!warned) engine::Log::Error(std::string("level: no orange template (") + engine::Resources::FilePath(kOrange) +
-                                        "); beaten enemies and props drop no oranges");
-        warned = true;
+        LogErrorOncePerScene("level: no orange template", std::string("level: no orange template (") +
+                                                              engine::Resources::FilePath(kOrange) +
+                                                              "); beaten enemies and props drop no oranges");
         return;
     }
     for (int i = 0; i < count; ++i) {

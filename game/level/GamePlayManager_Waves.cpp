@@ -10,6 +10,7 @@
 #include "engine/core/Trace.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/Layers.h"
+#include "game/audio/GiveMeTheMusic.h"
 #include "game/fighters/BreakableObj.h"
 #include "game/fighters/CharacterControl.h"
 #include "game/fighters/EnemyControl.h"
@@ -20,7 +21,6 @@
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
 #include "game/level/Orange.h"
-#include "game/menus/GiveMeTheMusic.h"
 
 namespace game {
 

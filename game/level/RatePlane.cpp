@@ -2,12 +2,12 @@
 #include "game/level/RatePlane.h"
 
 #include "engine/services/Device.h"
+#include "game/audio/SoundMusicManager.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GameConfig.h"
 #include "game/level/GamePlane.h"
 #include "game/level/RateButton.h"
 #include "game/level/Settlement.h"
-#include "game/menus/SoundMusicManager.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIGameController.h"
 #include "game/ui/UIMainController.h"

@@ -1,9 +1,9 @@
 // A level tile of the map choice window.
 #include "game/menus/LevelChooseItem.h"
 
+#include "game/audio/SoundMusicManager.h"
 #include "game/menus/MainUIManager.h"
 #include "game/menus/MapChoosePlane.h"
-#include "game/menus/SoundMusicManager.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
 

@@ -4,13 +4,13 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/audio/SoundMusicManager.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventManager.h"
 #include "game/core/EventStringEnum.h"
 #include "game/menus/MainUIManager.h"
 #include "game/menus/MapChoosePlane.h"
-#include "game/menus/SoundMusicManager.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/GameUtility.h"
 

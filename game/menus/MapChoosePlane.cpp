@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "game/audio/SoundMusicManager.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventManager.h"
@@ -12,7 +13,6 @@
 #include "game/menus/LevelChoosePlane.h"
 #include "game/menus/MainUIManager.h"
 #include "game/menus/MapChooseItem.h"
-#include "game/menus/SoundMusicManager.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "game/menus/MainInterface.h"
 #include "game/menus/SplashScene.h"
 #include "game/ui/UIMainController.h"
@@ -50,7 +51,7 @@ bool MainInterfaceTakesInput() {
     auto* rect = button.GetComponent<engine::ui::RectTransform>();
     if (!rect) return false;
     const engine::ui::Rect r = rect->GetScreenRect();
-    engine::GameObject* hit = engine::ui::EventSystem::Raycast(r.center());
+    engine::GameObject* hit = engine::ui::UiSystem::Raycast(r.center());
     return hit && engine::ui::ExecuteEvents::GetEventHandler<engine::ui::IPointerClickHandler>(hit) == &button;
 }
 

@@ -2,11 +2,11 @@
 #include "game/menus/SettingPlane.h"
 
 #include "engine/app/Application.h"
+#include "game/audio/SoundMusicManager.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventManager.h"
 #include "game/core/EventStringEnum.h"
-#include "game/menus/SoundMusicManager.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIMainController.h"
 

@@ -16,7 +16,7 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Resources.h"
-#include "game/fighters/Arena.h"
+#include "game/arena/Arena.h"
 #include "game/fighters/CharacterControl.h"
 #include "game/fighters/PlayerControl.h"
 #include "game/fighters/RandomMaterials.h"

@@ -239,7 +239,7 @@ TEST_F(InputTest, BindingFileErrorsNameTheFileAndEntry) {
         {R"({"keys": {"Q": {"keyboard": ["Q"]}}})", "mine.json: keys.Q: the game has no key 'Q'"},
         {R"({"axes": {"Keyboard Left-Right": {"gamepad": {"stick": "middle"}}}})", "axes.Keyboard Left-Right.gamepad.stick: unknown gamepad axis 'middle'"},
         {R"({"keys": {"X": {"gamepad": ["z"]}}})", "keys.X.gamepad[0]: unknown gamepad button 'z'"},
-        {R"({"kees": {}})", "bindings.kees: unknown entry"},
+        {R"({"kees": {}})", "bindings.kees: unknown field of bindings (known: keys, axes)"},
         // Numbers are read with their range checked: nothing wraps round to a valid value.
         {R"({"keys": {"Z": {"gamepadAxis": {"axis": "leftx", "direction": 4294967297}}}})", "keys.Z.gamepadAxis.direction: expected 1 or -1"},
         {R"({"keys": {"Z": {"gamepadAxis": {"axis": "leftx", "direction": -2147483648}}}})", "keys.Z.gamepadAxis.direction: expected 1 or -1"},
@@ -302,6 +302,7 @@ TEST_F(InputTest, ScriptEventsApplyAtTheirFrameAndBadLinesAreRefused) {
         {"{\"frame\": 1, \"key\": \"Z\", \"down\": true}\n{\"frame\": 2, \"key\": \"Z\"}\n", "f:2: a key event needs \"down\""},
         {"{\"frame\": -1, \"key\": \"Z\", \"down\": true}\n", "f:1: \"frame\" must be a whole number"},
         {"{\"frame\": 1, \"key\": \"Q\", \"down\": true}\n", "f:1: unknown key \"Q\""},
+        {"{\"frame\": 1, \"key\": \"Z\", \"dwn\": true}\n", "f:1: dwn: unknown field of an input event (known: frame, key, down"},
         {"\n\n{frame: 1}\n", "f:3: not a JSON object"},
         {"{\"frame\": 1, \"axis\": \"Keyboard Up-Down\", \"value\": 2}\n", "f:1: \"value\" must be between -1 and 1"},
         {"{\"frame\": 1, \"key\": \"Z\", \"axis\": \"Keyboard Up-Down\", \"down\": true}\n", "f:1: an event names exactly one"},

@@ -8,6 +8,7 @@
 #include "RenderTestSupport.h"
 #include "engine/render/Image.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/Prefab.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/RenderSystem.h"
 
@@ -249,9 +250,9 @@ TEST_F(GlRender, FlashFadesOutThroughTheFrameLoop) {
 
 TEST_F(GlRender, ParticlesShowAsBrightSparks) {
     MakeSideCamera();
-    auto* ps = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
-    ParticlePresets::PowerUpGlow(*ps);
-    ps->transform().SetPosition({0, 1.5f, 0});
+    // The power-up glow, held still: one mote and no more.
+    auto* ps = Instantiate("PowerUpEffect", {0, 1.5f, 0})->GetComponent<ParticleSystem>();
+    ps->Stop(true);
     ps->radius = 0.0f;
     ps->startSpeed = {0, 0};
     ps->gravity = 0;

@@ -2,6 +2,7 @@
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Prefab.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -164,17 +165,21 @@ TEST_F(ParticleSystemTest, GravityPullsDown) {
     EXPECT_LT(v[0].position.y, 0.0f);
 }
 
-TEST_F(ParticleSystemTest, PresetsGiveTheStockEffects) {
-    for (const char* name : {"HitSparks", "BlockRing", "DustPuff", "PowerUpGlow"}) {
-        ParticleSystem* ps = Make();
-        ASSERT_TRUE(ParticlePresets::Apply(*ps, name)) << name;
-        ps->Play();
-        for (int i = 0; i < 6; ++i) ps->Simulate(1.0f / 60.0f);
-        EXPECT_GT(ps->particleCount(), 0) << name;
-        EXPECT_EQ(ps->looping, std::string(name) == "PowerUpGlow") << name;
+TEST_F(ParticleSystemTest, TheEffectResourcesEmitAndOnlyThePowerUpLoops) {
+    for (const char* name :
+         {"HitEffect", "DefendEffect", "DustEffectJump", "DustEffectLand", "HealthBuffEffect", "PowerUpEffect"}) {
+        GameObject* go = Instantiate(name, glm::vec3(0.0f));
+        ASSERT_TRUE(go) << name;
+        const std::vector<ParticleSystem*> systems = go->GetComponentsInChildren<ParticleSystem>();
+        ASSERT_FALSE(systems.empty()) << name;
+        Frames(3);  // the hit's flash lives a tenth of a second
+        for (ParticleSystem* ps : systems) {
+            EXPECT_TRUE(ps->isPlaying()) << name << " " << ps->gameObject().name;
+            EXPECT_GT(ps->particleCount(), 0) << name << " " << ps->gameObject().name;
+            EXPECT_EQ(ps->looping, std::string(name) == "PowerUpEffect") << name;
+        }
+        GameObject::Destroy(go);
     }
-    ParticleSystem* ps = Make();
-    EXPECT_FALSE(ParticlePresets::Apply(*ps, "Confetti"));
 }
 
 }  // namespace

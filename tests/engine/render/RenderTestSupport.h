@@ -25,7 +25,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 #include "support/EngineTest.h"
 
 namespace rendertest {

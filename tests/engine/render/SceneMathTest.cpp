@@ -5,6 +5,7 @@
 
 #include "RenderTestSupport.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/scene/Prefab.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderScene.h"
 #include "engine/scene/Layers.h"
@@ -229,15 +230,21 @@ TEST_F(RenderSceneTest, LightAndSettingsComeFromTheScene) {
 
 TEST_F(RenderSceneTest, ParticlesBecomeCameraFacingQuadsByBlendMode) {
     Camera* cam = MakeSideCamera();
-    auto* sparks = GameObject::Create("Sparks")->AddComponent<ParticleSystem>();
-    ParticlePresets::HitSparks(*sparks);
-    auto* dust = GameObject::Create("Dust")->AddComponent<ParticleSystem>();
-    ParticlePresets::DustPuff(*dust);
-    sparks->Simulate(0.01f);
+    // The hit's sparks and flash add light; the landing dust is blended over the scene.
+    std::vector<ParticleSystem*> hit = Instantiate("HitEffect", glm::vec3(0.0f))->GetComponentsInChildren<ParticleSystem>();
+    ParticleSystem* dust = Instantiate("DustEffectLand", glm::vec3(0.0f))->GetComponent<ParticleSystem>();
+    ASSERT_EQ(hit.size(), 2u);
+    ASSERT_TRUE(dust);
+    uint32_t additive = 0;
+    for (ParticleSystem* ps : hit) {
+        ps->Simulate(0.01f);
+        additive += static_cast<uint32_t>(ps->particleCount());
+    }
     dust->Simulate(0.01f);
     Build(cam);
     EXPECT_EQ(scene.alphaParticleQuads, static_cast<uint32_t>(dust->particleCount()));
-    EXPECT_EQ(scene.additiveParticleQuads, static_cast<uint32_t>(sparks->particleCount()));
+    EXPECT_EQ(scene.additiveParticleQuads, additive);
+    ASSERT_GT(scene.additiveParticleQuads, 0u);
     ASSERT_GT(scene.alphaParticleQuads, 0u);
     // A dust quad lies in the camera's picture plane.
     const auto& v = scene.particleVertices;

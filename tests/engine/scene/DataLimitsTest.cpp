@@ -6,12 +6,16 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 
 #include "engine/SourcePaths.h"
 #include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/Prefab.h"
+#include "engine/scene/Scene.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -71,11 +75,6 @@ TEST_F(DataLimitsTest, APrefabIsRefusedWithTheFileAndJsonPathOfTheFault) {
          "nested deeper than the limit of 128 levels"},
         {"more components than the limit", "{\"components\": " + List(R"({"type": "Canvas"})", 33) + "}",
          "components: 33 components is more than the limit of 32"},
-        {"waves past the level's limit", "{\"components\": [{\"type\": \"LevelDesignScript\", \"_waves\": " + List("{}", 17) + "}]}",
-         "components[0]._waves: 17 waves is more than the limit of 16"},
-        {"bosses past the wave's limit",
-         "{\"components\": [{\"type\": \"LevelDesignScript\", \"_waves\": [{\"bossEnemies\": " + List("null", 9) + "}]}]}",
-         "components[0]._waves[0].bossEnemies: 9 bosses is more than the limit of 8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,6 +128,41 @@ TEST_F(DataLimitsTest, ACurveSampledAtAnUndefinedTimeStaysOnItsKeys) {
     EXPECT_EQ(out, 2.0f);
     c.Sample(std::numeric_limits<float>::infinity(), &out);
     EXPECT_EQ(out, 4.0f);
+}
+
+// A misspelt key is refused the same way by every strict reader: the file, the JSON path ending
+// in the stranger, and the keys the reader knows.
+TEST_F(DataLimitsTest, AnUnknownKeyIsNamedTheSameWayByEveryReader) {
+    struct Case {
+        const char* path;
+        const char* json;
+        std::function<void(const std::string&)> load;
+        const char* says;
+    } cases[] = {
+        {"Node", R"({"nmae": "x"})", [](const std::string& p) { Resources::Load<Prefab>(p); },
+         "nmae: unknown field of an object node (known: name, layer, tag, active, position, rotation, scale, components, "
+         "children, prefab)"},
+        {"Clip", R"({"length": 1, "lop": true})", [](const std::string& p) { Resources::Load<AnimationClip>(p); },
+         "lop: unknown field of a clip (known: name, length, loop, bones, properties, events)"},
+        {"ClipEvent", R"({"length": 1, "events": [{"time": 0, "function": "Hit", "flaot": 1}]})",
+         [](const std::string& p) { Resources::Load<AnimationClip>(p); },
+         "events[0].flaot: unknown field of an event (known: time, function, float, int, string)"},
+        {"Machine", R"({"name": "M", "layer": []})", [](const std::string& p) { Resources::Load<AnimatorController>(p); },
+         "layer: unknown field of a state machine (known: name, parameters, layers)"},
+        {"Scenes/Odd", R"({"objects": [], "object": []})", [](const std::string&) { SceneManager::LoadSceneNow("Odd"); },
+         "object: unknown field of a scene file (known: objects)"},
+        {"Matrix", R"({"collidesWith": {}, "collideWith": {}})",
+         [](const std::string& p) { PhysicsWorld::Get().LoadMatrix(p); },
+         "collideWith: unknown field of a collision matrix (known: collidesWith)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        Resources::ClearCache();
+        Write(c.path, c.json);
+        LogCapture log;
+        c.load(c.path);
+        EXPECT_EQ(log.Count(File(c.path) + ": " + c.says), 1) << (log.Lines().empty() ? "" : log.Lines()[0].text);
+    }
 }
 
 }  // namespace

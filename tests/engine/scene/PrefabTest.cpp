@@ -155,7 +155,7 @@ TEST_F(PrefabTest, BadFilesAreRefusedWithTheFileAndJsonPath) {
         {"bad nested", R"({"components": [{"type": "Brawler", "signature": {"damage": true}}]})", "components[0].signature.damage: expected a number"},
         {"bad list item", R"({"components": [{"type": "Brawler", "combo": [1, 2.5]}]})", "components[0].combo[1]: expected a whole number"},
         {"bad object path", R"({"components": [{"type": "Brawler", "hand": "Body/Nowhere"}]})", "components[0].hand: no object at path 'Body/Nowhere'"},
-        {"unknown node key", R"({"nmae": "x"})", "nmae: unknown key of an object node"},
+        {"unknown node key", R"({"nmae": "x"})", "nmae: unknown field of an object node (known: name, layer"},
         {"unknown layer", R"({"layer": "Heroes"})", "layer: unknown layer name 'Heroes'"},
         {"bad child", R"({"children": [{"position": [1, 2]}]})", "children[0].position: expected a list of 3 numbers"},
         {"not json", R"({"name": )", "not valid JSON"},

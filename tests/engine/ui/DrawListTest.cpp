@@ -3,7 +3,7 @@
 
 #include "UiTestSupport.h"
 #include "engine/render/Image.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 
 using engine::Color;
 using engine::GameObject;
@@ -274,6 +274,23 @@ TEST_F(DrawListTest, SlicedImageKeepsItsBorders) {
 
     img->sprite = "UI/NoSuchSprite";  // unknown: flat colour, logged once
     EXPECT_EQ(Build().commands[0].image, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DrawListTest, AMissingImageIsReportedOnceAScene) {
+    engine::SceneManager::RegisterScene("NextStreet", nullptr);
+    engine::LogCapture log;
+    MakeImage("Poster", MakeCanvas("HUD"), {100, 100})->sprite = "NoSuchPoster";
+    for (int i = 0; i < 3; ++i) Build();
+    EXPECT_EQ(log.Count("no image named 'NoSuchPoster'"), 1);
+    // The next scene with the same fault says it again.
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("NextStreet"));
+    MakeImage("Poster", MakeCanvas("HUD"), {100, 100})->sprite = "NoSuchPoster";
+    for (int i = 0; i < 3; ++i) Build();
+    EXPECT_EQ(log.Count("no image named 'NoSuchPoster'"), 2);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/UiDrawList.h"
+#include "engine/render/UiDrawList.h"
 
 using engine::GameObject;
 using namespace engine::ui;
@@ -64,7 +64,7 @@ TEST_F(EventTest, TopmostElementTakesTheClick) {
     panel->raycastTarget = false;
     Tap(640, 360);
     EXPECT_EQ(clicks, (std::vector<std::string>{"OnLow"}));
-    EXPECT_EQ(EventSystem::Raycast({5, 5}), nullptr);
+    EXPECT_EQ(UiSystem::Raycast({5, 5}), nullptr);
 }
 
 TEST_F(EventTest, NestedCanvasWithItsOwnSortingRisesAboveOtherCanvases) {
@@ -282,7 +282,7 @@ TEST_F(ScrollTest, DragMovesContentAndCancelsTheButtonUnderTheFinger) {
     Button* map = MakeButton("Map1", &sr->content->gameObject(), clicks, {100, 100}, {150, 0});
     RectTransform* mapRect = map->GetComponent<RectTransform>();
     mapRect->anchorMin = mapRect->anchorMax = {0, 0.5f};  // centre 150 from the content's left: x 590
-    EXPECT_EQ(EventSystem::Raycast({590, 360}), &map->gameObject());
+    EXPECT_EQ(UiSystem::Raycast({590, 360}), &map->gameObject());
     EXPECT_EQ(sr->horizontalNormalizedPosition(), 0.0f);
     UiInput::PointerDown(0, 590, 360);  // on the button
     UiInput::PointerMove(0, 540, 360);
@@ -297,8 +297,8 @@ TEST_F(ScrollTest, DragMovesContentAndCancelsTheButtonUnderTheFinger) {
     Tap(470, 360);
     EXPECT_EQ(clicks, (std::vector<std::string>{"Map1"}));
     sr->SetHorizontalNormalizedPosition(150.0f / 600.0f);  // the button at x 390..490
-    EXPECT_EQ(EventSystem::Raycast({400, 360}), nullptr);
-    EXPECT_EQ(EventSystem::Raycast({445, 360}), &map->gameObject());
+    EXPECT_EQ(UiSystem::Raycast({400, 360}), nullptr);
+    EXPECT_EQ(UiSystem::Raycast({445, 360}), &map->gameObject());
 }
 
 TEST_F(ScrollTest, OverscrollSpringsBackAndNormalizedPositionSetsContent) {

@@ -14,6 +14,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/Prefab.h"
+#include "game/audio/GiveMeTheMusic.h"
+#include "game/audio/MakeNoise.h"
+#include "game/audio/SoundCues.h"
+#include "game/audio/SoundMusicManager.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
 #include "game/fighters/AnimationEvents.h"
@@ -28,10 +32,6 @@
 #include "game/level/ColorEffectScript.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
-#include "game/menus/GiveMeTheMusic.h"
-#include "game/menus/MakeNoise.h"
-#include "game/menus/SoundCues.h"
-#include "game/menus/SoundMusicManager.h"
 #include "support/EngineTest.h"
 
 namespace fighters_test {

@@ -125,7 +125,7 @@ TEST_F(WidgetHelperTest, FadeInEndsTransparentAndInactiveFadeOutEndsOpaqueAndAct
     Seconds(0.6f);
     EXPECT_FALSE(faderObj->activeSelf());
     EXPECT_FLOAT_EQ(image->color.a, 0.0f);
-    EXPECT_EQ(engine::ui::EventSystem::Raycast({640, 360}), nullptr) << "an inactive fader catches no touches";
+    EXPECT_EQ(engine::ui::UiSystem::Raycast({640, 360}), nullptr) << "an inactive fader catches no touches";
 
     fader->Fade(UIFader::FADE::FadeOut, 0.5f, 0.5f);
     Seconds(1.1f);

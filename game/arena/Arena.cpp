@@ -1,4 +1,4 @@
-#include "game/fighters/Arena.h"
+#include "game/arena/Arena.h"
 
 #include <cstdlib>
 
@@ -14,20 +14,20 @@
 #include "engine/scene/Layers.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
+#include "game/audio/GiveMeTheMusic.h"
+#include "game/audio/MakeNoise.h"
+#include "game/audio/SoundCues.h"
+#include "game/audio/SoundMusicManager.h"
 #include "game/core/Config.h"
 #include "game/fighters/CharacterControl.h"
 #include "game/fighters/EnemyControl.h"
 #include "game/fighters/PlayerControl.h"
+#include "game/level/BattleHud.h"
 #include "game/level/CamFollow.h"
 #include "game/level/CamShake.h"
 #include "game/level/CamSlowMotionDelay.h"
-#include "game/level/BattleHud.h"
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
-#include "game/menus/GiveMeTheMusic.h"
-#include "game/menus/MakeNoise.h"
-#include "game/menus/SoundCues.h"
-#include "game/menus/SoundMusicManager.h"
 
 namespace game {
 

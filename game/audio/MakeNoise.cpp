@@ -1,8 +1,8 @@
-#include "game/menus/MakeNoise.h"
+#include "game/audio/MakeNoise.h"
 
 #include "engine/core/Random.h"
+#include "game/audio/GiveMeTheMusic.h"
 #include "game/core/DataFunctions.h"
-#include "game/menus/GiveMeTheMusic.h"
 
 namespace game {
 

@@ -26,11 +26,11 @@ struct UiDrawCommand {
     uint32_t indexCount = 0;
 };
 
-/// Everything the interface draws this frame, back to front: built by engine/ui, drawn by the
-/// renderer after the 3D scene (and drawn into screenshots the same way). Built in the UI
-/// subsystem's OnRender (ui::UiSystem::BuildDrawList); the renderer draws it afterwards (its
-/// OnEndOfFrame, or by calling BuildDrawList itself just before drawing). Triangles are not
-/// consistently wound: draw with face culling off, premultiply nothing (straight alpha).
+/// Everything the interface draws this frame, back to front, drawn by the renderer after the 3D
+/// scene (and into screenshots the same way). The renderer knows only this list, not the toolkit
+/// that fills it: engine/ui builds it in its subsystem's OnRender, the renderer draws it in its
+/// OnEndOfFrame. Triangles are not consistently wound: draw with face culling off, premultiply
+/// nothing (straight alpha).
 struct UiDrawList {
     std::vector<UiVertex> vertices;
     std::vector<uint32_t> indices;

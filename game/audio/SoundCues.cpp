@@ -1,8 +1,8 @@
-#include "game/menus/SoundCues.h"
+#include "game/audio/SoundCues.h"
 
 #include "engine/audio/AudioLibrary.h"
-#include "game/menus/GiveMeTheMusic.h"
-#include "game/menus/MakeNoise.h"
+#include "game/audio/GiveMeTheMusic.h"
+#include "game/audio/MakeNoise.h"
 
 namespace game {
 

@@ -1,4 +1,4 @@
-#include "game/menus/GiveMeTheMusic.h"
+#include "game/audio/GiveMeTheMusic.h"
 
 #include "engine/core/Random.h"
 #include "game/core/DataFunctions.h"

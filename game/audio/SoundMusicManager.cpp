@@ -1,4 +1,4 @@
-#include "game/menus/SoundMusicManager.h"
+#include "game/audio/SoundMusicManager.h"
 
 #include "engine/audio/AudioLibrary.h"
 #include "engine/core/Log.h"

@@ -5,8 +5,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Reflection.h"
-#include "game/fighters/AudioClips.h"
-#include "game/menus/SoundMusicManager.h"
+#include "game/audio/AudioClips.h"
+#include "game/audio/SoundMusicManager.h"
 
 namespace game {
 

@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/core/Log.h"
+#include "game/core/Config.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "engine/render/Renderer.h"
+  #  include "engine/ui/UiDrawList.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "game/audio/MakeNoise.h"
+#include "../menus/SoundMusicManager.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "support/EngineTest.h"
+#include <game/level/LevelFixture.h>
