@@ -5,7 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/TouchLayoutEditor.h"
 #include "game/level/GamePlane.h"
-#include "game/menus/SoundMusicManager.h"
+#include "game/audio/SoundMusicManager.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIGameController.h"
 #include "game/ui/UIMainController.h"

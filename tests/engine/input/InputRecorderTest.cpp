@@ -193,7 +193,7 @@ TEST_F(InputRecorderTest, MalformedRecordingLinesAreRefusedWithTheirLine) {
         {"{\"recording\": 2}\n", "f:1: \"recording\" must be 1"},
         {"{\"recording\": 1, \"seed\": -4}\n", "f:1: \"seed\" must be a whole number"},
         {"{\"recording\": 1, \"flags\": {\"map\": 3}}\n", "f:1: flag \"map\": the value must be"},
-        {"{\"recording\": 1, \"extra\": 3}\n", "f:1: unknown field \"extra\""},
+        {"{\"recording\": 1, \"extra\": 3}\n", "f:1: extra: unknown field of the recording's first line"},
         {"{\"frame\": 1, \"key\": \"Z\", \"down\": true, \"source\": \"bot\"}\n", "f:1: \"source\" must be"},
         {"{\"frame\": 1, \"button\": \"A/B\", \"source\": \"touch\"}\n", "f:1: \"source\" belongs to key and axis"},
         {"{\"frame\": 1, \"pointer\": \"click\", \"id\": 0, \"x\": 1, \"y\": 2}\n", "f:1: \"pointer\" must be"},
