@@ -1,15 +1,26 @@
-// A battle frame at 1280 x 720 through the GL ES 3 renderer: nine 20-bone fighters, a street of
-// textured walls, pavement and road, props, free weapons glowing, hit sparks, dust and the
-// power-up glow, the vignette and a HUD-sized interface list. Reports the frame time (draw,
-// swap and the frame loop's own work) and the renderer's draw calls.
+// Battle frames at 1280 x 720 through the GL ES 3 renderer.
+//
+// BM_LevelFrame/<street>/vignette:<0|1>: the game's own battle on every street of every map (the
+// first level that uses it), the hero on autopilot, with the screen-edge vignette kept off or on
+// (--vignette). Each is one run of the game (`rumble --scene Level ... --frame-stats`) pinned to
+// this process's cores; the counters are its frame work times (game, render and swap, no pacing
+// sleep) after the first ten frames: median_ms, p95_ms, mean_ms, max_ms. Target: p95 <= 16.7 ms.
+//
+// BM_BattleFrame/poweredUp:<0|1>: a made-up heavier street in this process: nine 20-bone
+// fighters, textured walls, pavement and road, props, free weapons glowing, hit sparks, dust and
+// the power-up glow, the vignette and a HUD-sized interface list; frame time and draw calls.
 //
 // Needs a display; the figures in docs/render.md come from Mesa's llvmpipe on two cores:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" env LP_NUM_THREADS=2 taskset -c 0,1 build/bin/bench_render
+// --level-frames=N frames per level run (default 600). --benchmark_filter=LevelFrame/Map6/ picks.
 // --render-shot=FILE writes one frame of the scene as a PNG first (to look at it).
 // --fixed-frames=N [--powered-up] renders exactly N battle frames (with the power-up vignette) and exits: a fixed amount of work, for timing
 // the whole process (user + system time counts the rasteriser's threads) when comparing changes.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +28,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +48,9 @@
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Prefab.h"
+#include "engine/scene/Resources.h"
+#include "engine/render/UiDrawList.h"
+#include "game/core/Config.h"
 
 using namespace engine;
 
@@ -323,6 +341,103 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// ---- The game's own battles ----
+
+namespace fs = std::filesystem;
+
+struct StreetLevel {
+    std::string street;  // the street prefab's name, e.g. "Map6Vault"
+    int map = 0;         // map id (--map)
+    int level = 1;       // 1-based (--level)
+};
+
+// The first level of each map that plays on each of its streets, in map order.
+std::vector<StreetLevel> StreetsOfEveryMap() {
+    std::vector<StreetLevel> out;
+    const fs::path root = fs::path(Resources::ShippedRoot()) / "MapLevels";
+    for (size_t map = 0; map < game::Config::MapLevelsOfEachMap.size(); ++map)
+        for (int level = 1; level <= game::Config::MapLevelsOfEachMap[map]; ++level) {
+            std::ifstream in(root / ("Map" + std::to_string(map + 1)) / ("Level" + std::to_string(level) + ".json"));
+            const nlohmann::json design = nlohmann::json::parse(in, nullptr, false);
+            if (design.is_discarded() || !design.contains("children")) continue;
+            for (const auto& child : design["children"]) {
+                const std::string prefab = child.value("prefab", "");
+                if (prefab.rfind("Streets/", 0) != 0) continue;
+                const std::string street = prefab.substr(8);
+                const bool seen = std::any_of(out.begin(), out.end(), [&](const StreetLevel& s) { return s.street == street; });
+                if (!seen) out.push_back({street, static_cast<int>(map), level});
+            }
+        }
+    return out;
+}
+
+int g_levelFrames = 600;
+
+std::optional<nlohmann::json> FindTraceEvent(const fs::path& trace, const std::string& event) {
+    std::ifstream in(trace);
+    const std::string key = "\"event\":\"" + event + "\"";
+    for (std::string line; std::getline(in, line);)
+        if (line.find(key) != std::string::npos) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_discarded()) return j;
+        }
+    return std::nullopt;
+}
+
+void BM_LevelFrame(benchmark::State& state, StreetLevel s, bool vignette) {
+    const fs::path bin = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path scratch = fs::temp_directory_path() / ("bench_render_" + std::to_string(getpid()));
+    for (auto _ : state) {
+        fs::remove_all(scratch);
+        fs::create_directories(scratch / "data");
+        const fs::path trace = scratch / "frames.jsonl";
+        const std::vector<std::string> args = {(bin / "rumble").string(), "--scene", "Level", "--map", std::to_string(s.map),
+                                               "--level", std::to_string(s.level), "--autoplay", "--vignette",
+                                               vignette ? "on" : "off", "--frames", std::to_string(g_levelFrames),
+                                               "--frame-stats", "--data-dir", (scratch / "data").string(), "--trace",
+                                               trace.string()};
+        // The child keeps this process's cores (taskset) and LP_NUM_THREADS.
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::vector<char*> argv;
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const auto stats = FindTraceEvent(trace, "frame_stats");
+        fs::remove_all(scratch);
+        if (!stats || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the game's run failed (needs a display: see the top of bench/render.cpp)");
+            return;
+        }
+        const double median = (*stats)["median_ms"], p95 = (*stats)["p95_ms"];
+        state.SetIterationTime(median / 1000.0);
+        state.counters["median_ms"] = median;
+        state.counters["p95_ms"] = p95;
+        state.counters["mean_ms"] = (*stats)["mean_ms"].get<double>();
+        state.counters["max_ms"] = (*stats)["max_ms"].get<double>();
+        state.counters["frames"] = (*stats)["frames"].get<double>();
+        state.counters["map"] = s.map;
+        state.counters["level"] = s.level;
+    }
+}
+
+void RegisterLevelFrames() {
+    for (const StreetLevel& s : StreetsOfEveryMap())
+        for (bool vignette : {false, true})
+            benchmark::RegisterBenchmark(("BM_LevelFrame/" + s.street + "/vignette:" + (vignette ? "1" : "0")).c_str(),
+                                         BM_LevelFrame, s, vignette)
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -337,6 +452,8 @@ int main(int argc, char** argv) {
             fixedFrames = std::max(1, std::atoi(argv[i] + 15));
         else if (std::strcmp(argv[i], "--powered-up") == 0)
             poweredUp = true;
+        else if (std::strncmp(argv[i], "--level-frames=", 15) == 0)
+            g_levelFrames = std::max(30, std::atoi(argv[i] + 15));
         else
             rest.push_back(argv[i]);
     }
@@ -366,6 +483,7 @@ int main(int argc, char** argv) {
         Window::Destroy();
         return 0;
     }
+    RegisterLevelFrames();
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -23,6 +23,7 @@
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
 #include "game/level/Settlement.h"
+#include "game/level/VignetteOverlay.h"
 #include "game/menus/BattleHandOver.h"
 #include "game/menus/MenuAutopilot.h"
 #include "game/menus/MenuReady.h"
@@ -47,6 +48,7 @@ void DeclareLevelFlags() {
     CommandLine::Declare({"level", K::Int, "L", "Level: level of the map (1-based)", false, 1, 1000});
     CommandLine::Declare({"difficulty", K::Int, "D", "saved difficulty before the battle: 0 Easy, 1 Normal, 2 Hard, 3 Insane",
                           false, 0, static_cast<int>(Config::DiffucultyMultiplayers.size()) - 1});
+    CommandLine::Declare({"vignette", K::String, "on|off", "battle: the screen-edge vignette all the time (power-up look) or never, for measuring frames"});
     CommandLine::Declare({"online", K::Switch, "", "Level: an online duel against a copy of a random hero; with --autoplay from the splash, the bot plays duels once the online button is unlocked"});
 }
 
@@ -59,6 +61,14 @@ bool ReadLevelFlags(std::string& error) {
     if (level > count) {
         error = "--level " + std::to_string(level) + ": map " + std::to_string(map) + " has " + std::to_string(count) + " levels";
         return false;
+    }
+    if (CommandLine::Has("vignette")) {
+        const std::string v = CommandLine::GetString("vignette");
+        if (v != "on" && v != "off") {
+            error = "--vignette " + v + ": on or off";
+            return false;
+        }
+        VignetteOverlay::forced = v == "on" ? VignetteOverlay::Forced::On : VignetteOverlay::Forced::Off;
     }
     if (CommandLine::Has("difficulty")) DataFunctions::SaveData(DataFunctions::KeyDifficulty(), CommandLine::GetInt("difficulty"));
     // A battle opened from the splash or the menu gets its hand-over from the menu instead.

@@ -273,8 +273,6 @@ void GlRenderer::DeleteObjects() {
     }
     glDeleteTextures(1, &_whiteTexture);
     glDeleteTextures(1, &_particleAtlas);
-    if (_skyCache.fbo) glDeleteFramebuffers(1, &_skyCache.fbo);
-    if (_skyCache.color) glDeleteTextures(1, &_skyCache.color);
     OnContextLost();
 }
 
@@ -297,7 +295,6 @@ void GlRenderer::OnContextLost() {
     _vignetteIndices = 0;
     _skyVao = _skyVbo = 0;
     _skyVertices = 0;
-    _skyCache = SkyCache{};
     _instanceCapacity = _blobCapacity = _particleCapacity = _particleIndexQuads = 0;
     _uiVertexCapacity = _uiIndexCapacity = 0;
     _whiteTexture = _particleAtlas = 0;
@@ -331,11 +328,6 @@ int GlRenderer::TrimCaches() {
         }
         it = _textures.erase(it);
     }
-    if (_skyCache.fbo) glDeleteFramebuffers(1, &_skyCache.fbo);
-    if (_skyCache.color) glDeleteTextures(1, &_skyCache.color);
-    const bool skyUsable = _skyCache.usable;
-    _skyCache = SkyCache{};
-    _skyCache.usable = skyUsable;
     return freed;
 }
 

@@ -78,9 +78,6 @@ private:
     void DrawScene(RenderScene& scene, bool flipY);
     void DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY);
     void DrawSky(const SceneLighting& lighting, bool flipY);
-    /// Fills the view with the sky from the cache (redrawing the cache when the sky or the view
-    /// changed). False when it cannot; the caller then draws the sky itself.
-    bool CopyCachedSky(const SceneLighting& lighting);
     void DrawBlobs(RenderScene& scene);
     void DrawParticles(RenderScene& scene);
     void SetLightingUniforms(Program& p, const RenderScene& scene);
@@ -108,14 +105,6 @@ private:
     GLuint _quadVao = 0, _quadVbo = 0;  // -1..1 corners for blobs and full-screen passes
     GLuint _skyVao = 0, _skyVbo = 0;   // the sky's bands as one triangle strip
     GLsizei _skyVertices = 0;
-    // The window's sky, drawn once into its own picture and copied in at the start of each
-    // frame: a straight copy costs a fraction of shading every pixel of the screen again.
-    struct SkyCache {
-        GLuint fbo = 0, color = 0;
-        int width = 0, height = 0;
-        glm::vec3 top{-1.0f}, bottom{-1.0f};
-        bool usable = true;  // false once the driver refused the copy: draw the sky instead
-    } _skyCache;
     GLuint _vignetteVao = 0, _vignetteVbo = 0, _vignetteEbo = 0;
     GLsizei _vignetteIndices = 0;
     GLuint _blobVao = 0, _blobVbo = 0;

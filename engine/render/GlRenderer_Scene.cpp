@@ -1,8 +1,7 @@
-// The 3D view: instanced primitives, glow outlines, sky, blob shadows, particles.
+// The 3D view: sky, instanced primitives, glow outlines, blob shadows, particles.
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/GlRenderer.h"
 
@@ -37,9 +36,9 @@ void GlRenderer::DrawScene(RenderScene& scene, bool flipY) {
     glClearColor(L.clearColor.r, L.clearColor.g, L.clearColor.b, 1.0f);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // The window's sky comes from its cached picture; pictures rendered to images draw theirs.
-    const bool skyCopied = !flipY && L.gradient && CopyCachedSky(L);
-    glClear((skyCopied ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    if (L.gradient) DrawSky(L, flipY);
 
     // All instances of the frame in one upload; batches point into it.
     if (!scene.instances.empty()) {
@@ -53,7 +52,6 @@ void GlRenderer::DrawScene(RenderScene& scene, bool flipY) {
     glDisable(GL_BLEND);
     DrawMeshBatches(scene, BatchPass::Opaque, flipY);
     DrawMeshBatches(scene, BatchPass::Outline, flipY);
-    if (L.gradient && !skyCopied) DrawSky(L, flipY);
     DrawBlobs(scene);
     DrawMeshBatches(scene, BatchPass::Transparent, flipY);
     DrawParticles(scene);
@@ -119,7 +117,10 @@ void GlRenderer::DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY)
 }
 
 void GlRenderer::DrawSky(const SceneLighting& L, bool flipY) {
-    // At the far plane: with the depth test on it fills only what no geometry covered.
+    // The frame's first layer, over the whole view, without the depth test (the caller turns it
+    // off): llvmpipe fills such a draw of a flat interpolated colour on its fast path, which
+    // costs a fraction of copying a cached picture in or of testing every pixel against the
+    // street's depth.
     glUseProgram(_sky.id);
     glUniform3fv(_sky.U("u_top"), 1, glm::value_ptr(L.skyTop));
     glUniform3fv(_sky.U("u_bottom"), 1, glm::value_ptr(L.skyBottom));
@@ -130,58 +131,6 @@ void GlRenderer::DrawSky(const SceneLighting& L, bool flipY) {
     glDrawArrays(GL_TRIANGLE_STRIP, 0, _skyVertices);
     ++_stats.drawCalls;
     glDepthMask(GL_TRUE);
-}
-
-bool GlRenderer::CopyCachedSky(const SceneLighting& L) {
-    SkyCache& c = _skyCache;
-    if (!c.usable || _viewWidth <= 0 || _viewHeight <= 0) return false;
-    bool redraw = c.top != L.skyTop || c.bottom != L.skyBottom;
-    if (!c.fbo || c.width != _viewWidth || c.height != _viewHeight) {
-        if (!c.color) glGenTextures(1, &c.color);
-        glBindTexture(GL_TEXTURE_2D, c.color);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _viewWidth, _viewHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        if (!c.fbo) glGenFramebuffers(1, &c.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.color, 0);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (!complete) {
-            c.usable = false;
-            return false;
-        }
-        c.width = _viewWidth;
-        c.height = _viewHeight;
-        redraw = true;
-    }
-    if (redraw) {
-        glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
-        glViewport(0, 0, c.width, c.height);
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_DEPTH_TEST);
-        DrawSky(L, false);
-        c.top = L.skyTop;
-        c.bottom = L.skyBottom;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(_viewX, _viewY, _viewWidth, _viewHeight);
-        glEnable(GL_SCISSOR_TEST);
-    }
-    // Errors from earlier in the frame are reported here, so the check below is the copy's own.
-    if (GLenum err = glGetError(); err != GL_NO_ERROR)
-        Log::Error("renderer: GL error " + std::to_string(err) + " before the sky was copied");
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, c.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, c.width, c.height, _viewX, _viewY, _viewX + c.width, _viewY + c.height, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (glGetError() != GL_NO_ERROR) {
-        Log::Error("renderer: the driver will not copy the cached sky; drawing it every frame instead");
-        c.usable = false;
-        return false;
-    }
-    ++_stats.drawCalls;
-    return true;
 }
 
 void GlRenderer::DrawBlobs(RenderScene& scene) {

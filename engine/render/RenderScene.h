@@ -1,24 +1,34 @@
 #pragma once
 #include <cstdint>
 #include <glm/glm.hpp>
-#include <map>
 #include <string>
-#include <tuple>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Color.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace engine {
 
 class Camera;
 
+/// How mesh.vert lights a primitive; the numbers are what the shader reads.
+enum class MeshMaterial : uint8_t { Lit = 0, Unlit = 1, Glow = 2, Grey = 3 };
+
+/// The material a MeshRenderer names: "" (lit), "Unlit", "Glow", "Grey"; anything else is lit.
+MeshMaterial MeshMaterialFromName(std::string_view name);
+
 /// One primitive as the GPU gets it: 24 floats (see mesh.vert).
 struct MeshInstance {
     glm::vec4 row0, row1, row2;  // object-to-world rows, unit mesh to world
     glm::vec4 color;
-    glm::vec4 emission;          // rgb, a = material id
+    glm::vec4 emission;          // rgb, a = the MeshMaterial as a float (the shader's switch)
     glm::vec4 params;            // uv scale x, y; capsule stretch; unused
+
+    MeshMaterial material() const { return static_cast<MeshMaterial>(static_cast<int>(emission.a + 0.5f)); }
 };
 static_assert(sizeof(MeshInstance) == 96);
 
@@ -31,7 +41,7 @@ struct MeshBatch {
     BatchPass pass = BatchPass::Opaque;
     bool mirrored = false;  // negative-determinant transforms: faces wind the other way
     int lod = 0;            // mesh detail: 0 near, 1 far
-    bool grey = false;      // the "Grey" material
+    bool grey = false;      // MeshMaterial::Grey: drawn by the desaturating shader
     uint32_t first = 0;
     uint32_t count = 0;
 };
@@ -87,16 +97,60 @@ public:
     int culledInstances = 0;
 
 private:
-    using Key = std::tuple<int, std::string, int, bool, int, bool>;  // shape, texture, pass, mirrored, lod, grey
+    // The steps of Build, in order.
+    void BeginFrame(const Camera& camera, float aspect, bool flipY, int heightPixels);
+    void CollectScenes(uint32_t cullingMask, const Light*& light, const RenderSettings*& settings);
+    void AddParticles(const ParticleSystem& ps);
+    void AddMeshInstance(const GameObject& obj, const MeshRenderer& mr);
+    void BuildShadowBlobs();
+    void SortBatches();
+
+    bool Sees(const glm::vec3& centre, float radius) const;
+
+    // A batch's key packed in one number: shape, pass, mirrored, detail, grey and the texture's
+    // index in _textureNames. Looking one up costs no string compare and no allocation.
+    static uint64_t SlotKey(PrimitiveShape shape, int texture, BatchPass pass, bool mirrored, int lod, bool grey);
     struct Slot {
-        Key key;
+        uint64_t key = 0;
+        PrimitiveShape shape = PrimitiveShape::Box;
+        int texture = 0;
+        BatchPass pass = BatchPass::Opaque;
+        bool mirrored = false;
+        int lod = 0;
+        bool grey = false;
         std::vector<MeshInstance> items;
-        std::vector<float> depth;  // transparent sorting
+        std::vector<float> depth;  // along the view, for sorting
+        float nearest = 0.0f;
     };
-    std::map<Key, size_t> _slotIndex;
-    std::vector<Slot> _slots;
     Slot& SlotFor(PrimitiveShape shape, const std::string& texture, BatchPass pass, bool mirrored, int lod,
                   bool grey = false);
+    int TextureIndex(const std::string& name);
+
+    // Per shadow-casting hierarchy (its root): the bounds of its parts.
+    struct BlobGroup {
+        const Transform* root = nullptr;
+        glm::vec3 min{1e9f}, max{-1e9f};
+        std::vector<std::pair<glm::vec3, glm::vec3>> parts;  // centre, half extents
+    };
+    BlobGroup& GroupFor(const Transform* root);
+
+    // This frame's view, set by BeginFrame.
+    glm::vec4 _planes[6]{};
+    glm::vec3 _camRight{1.0f, 0.0f, 0.0f}, _camUp{0.0f, 1.0f, 0.0f};
+    float _pixelsPerMetre = 1.0f;
+
+    // Kept between frames, so a steady frame allocates nothing.
+    std::unordered_map<uint64_t, size_t> _slotIndex;
+    std::vector<Slot> _slots;
+    std::unordered_map<std::string, int> _textureIndex;
+    std::vector<std::string> _textureNames;
+    std::unordered_map<const Transform*, size_t> _groupIndex;
+    std::vector<BlobGroup> _groups;
+    size_t _groupsUsed = 0;
+    std::vector<ParticleVertex> _additive;
+    std::vector<ParticleSystem::View> _views;
+    std::vector<Slot*> _order;
+    std::vector<uint32_t> _byDepth;
 };
 
 }  // namespace engine

@@ -242,7 +242,7 @@ void main() {
 )";
 
 // The sky: a strip of horizontal bands whose rows carry the gradient, so a pixel costs one
-// interpolated colour (the sky shows wherever the street leaves a gap, often half the screen).
+// interpolated colour; drawn first, over the whole view, with no depth test (see DrawSky).
 constexpr std::string_view kSkyVert = R"(#version 300 es
 layout(location = 0) in vec2 a_row;  // x (-1 or 1), height 0..1 from the bottom of the screen
 uniform vec3 u_top;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "game/level/VignetteOverlay.h"
 
 namespace game {
 
@@ -47,6 +48,13 @@ void ColorEffectScript::AwakeProc() {
     if (!_effectVignette) return;
     _canvasGroup = _effectVignette->GetComponent<engine::ui::CanvasGroup>();
     _imageEffectt = _effectVignette->GetComponent<ImageEffectt>();
+    if (VignetteOverlay::forced == VignetteOverlay::Forced::On) {
+        // Shown from the start and never faded out, as on a special-boss level.
+        _specialBossScene = true;
+        UseGradient(_powerUp, 1.6f);
+        if (_canvasGroup) _canvasGroup->alpha = 1.0f;
+        _effectVignette->SetActive(true);
+    }
 }
 
 void ColorEffectScript::UseGradient(const ColorGradient& g, float speed) {

@@ -13,9 +13,13 @@ namespace game {
 RUMBLE_REGISTER_COMPONENT(VignetteOverlay);
 
 void VignetteOverlay::LateUpdate() {
+    if (forced == Forced::Off) {
+        engine::Renderer::SetVignette(false, engine::Color::White(), 0.0f);
+        return;
+    }
     const ImageEffectt* fx = GetComponent<ImageEffectt>();
     const engine::ui::CanvasGroup* group = GetComponent<engine::ui::CanvasGroup>();
-    const float alpha = group ? group->alpha : 1.0f;
+    const float alpha = forced == Forced::On ? 1.0f : group ? group->alpha : 1.0f;
     engine::Color c = engine::Color::White();
     if (fx) {
         const float u = std::fmod(static_cast<float>(engine::Time::time) * fx->speed, 2.0f);

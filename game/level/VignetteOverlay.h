@@ -10,6 +10,11 @@ namespace game {
 class VignetteOverlay : public engine::Component {
     RUMBLE_COMPONENT(VignetteOverlay)
 public:
+    /// --vignette: a battle shows the vignette as the level wants, all the time (at full strength,
+    /// in the power-up colours unless the level has its own), or never. For measuring frames.
+    enum class Forced { No, On, Off };
+    static inline Forced forced = Forced::No;
+
     float intensity = 0.85f;  ///< strength at full opacity
 
     static void Reflect(engine::FieldList<VignetteOverlay>& f) { f.Add("intensity", &VignetteOverlay::intensity); }

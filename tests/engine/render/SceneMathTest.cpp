@@ -167,8 +167,46 @@ TEST_F(RenderSceneTest, MaterialsAndTransparencyChooseTheirPasses) {
     for (const MeshBatch& b : scene.batches) {
         if (b.pass != BatchPass::Opaque) continue;
         ASSERT_EQ(b.count, 1u);
-        EXPECT_EQ(scene.instances[b.first].emission.a, b.grey ? 3.0f : 2.0f);  // grey, glow
+        EXPECT_EQ(scene.instances[b.first].material(), b.grey ? MeshMaterial::Grey : MeshMaterial::Glow);
     }
+}
+
+// The shader reads the material as a number: each name keeps its number, unknown names light.
+TEST(MeshMaterialTest, NamesMapToTheShadersNumbers) {
+    const struct {
+        const char* name;
+        MeshMaterial material;
+        float shaderValue;
+    } cases[] = {{"", MeshMaterial::Lit, 0.0f},     {"Unlit", MeshMaterial::Unlit, 1.0f},
+                 {"Glow", MeshMaterial::Glow, 2.0f}, {"Grey", MeshMaterial::Grey, 3.0f},
+                 {"grey", MeshMaterial::Lit, 0.0f},  {"Chrome", MeshMaterial::Lit, 0.0f}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(MeshMaterialFromName(c.name), c.material) << c.name;
+        EXPECT_EQ(static_cast<float>(MeshMaterialFromName(c.name)), c.shaderValue) << c.name;
+    }
+}
+
+// The scene keeps its buffers: a second build of the same view gives the same batches, and a
+// batch whose objects are gone leaves no empty draw behind.
+TEST_F(RenderSceneTest, RebuildingReusesBatchesAndDropsEmptyOnes) {
+    Camera* cam = MakeSideCamera();
+    MakeShape("Crate", PrimitiveShape::Box, {0, 0, 0}, {1, 1, 1}, Color::White())->texture = "Wood";
+    auto* ball = MakeShape("Ball", PrimitiveShape::Sphere, {0, 0, 1}, {1, 1, 1}, Color::White());
+    Build(cam);
+    ASSERT_EQ(scene.batches.size(), 2u);
+    const std::vector<MeshBatch> first = scene.batches;
+    Build(cam);
+    ASSERT_EQ(scene.batches.size(), first.size());
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(scene.batches[i].shape, first[i].shape);
+        EXPECT_EQ(scene.batches[i].texture, first[i].texture);
+        EXPECT_EQ(scene.batches[i].count, first[i].count);
+    }
+    ball->gameObject().SetActive(false);
+    Build(cam);
+    ASSERT_EQ(scene.batches.size(), 1u);
+    EXPECT_EQ(scene.batches[0].texture, "Wood");
+    EXPECT_EQ(scene.instances.size(), 1u);
 }
 
 // A fighter is one hierarchy: one blob under it, not one per bone. A jump shrinks and fades it.

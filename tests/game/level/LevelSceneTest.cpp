@@ -2,6 +2,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/level/ColorEffectScript.h"
+#include "game/level/VignetteOverlay.h"
 
 namespace level_test {
 namespace {
@@ -32,6 +33,41 @@ TEST_F(LevelSceneTest, TheLevelSceneStartsABattleWithTheVignetteHidden) {
     Frames(40);
     EXPECT_FALSE(engine::Renderer::Effects().vignette.enabled);
     EXPECT_EQ(trace.Of("battle").size(), 1u);
+}
+
+// --vignette: on shows it from the start of an ordinary level and through the end of a power-up;
+// off keeps it away even on a special-boss level, which shows it otherwise.
+TEST_F(LevelSceneTest, TheVignetteFlagKeepsTheVignetteOnOrOff) {
+    struct Reset {
+        ~Reset() { VignetteOverlay::forced = VignetteOverlay::Forced::No; }
+    } reset;
+    VignetteOverlay::forced = VignetteOverlay::Forced::On;
+    GlobalVariables::_mapId = 1;
+    GlobalVariables::_level = 2;
+    GlobalVariables::maxMapLevel = 24;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Level"));
+    Frames(2);
+    EXPECT_TRUE(engine::Renderer::Effects().vignette.enabled);
+    EXPECT_GT(engine::Renderer::Effects().vignette.intensity, 0.8f);
+    auto* director = engine::GameObject::FindObjectOfType<GamePlayManager>();
+    ASSERT_TRUE(director && director->_colorEffectScript);
+    director->_colorEffectScript->PowerUpEffect();
+    Frames(40);
+    director->_colorEffectScript->DisableEffect();
+    Frames(40);
+    EXPECT_TRUE(engine::Renderer::Effects().vignette.enabled);
+
+    VignetteOverlay::forced = VignetteOverlay::Forced::Off;
+    GlobalVariables::_mapId = 5;
+    GlobalVariables::_level = 1;
+    GlobalVariables::maxMapLevel = 6;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Level"));
+    Frames(40);
+    EXPECT_FALSE(engine::Renderer::Effects().vignette.enabled);
+    VignetteOverlay::forced = VignetteOverlay::Forced::No;
+    ASSERT_TRUE(engine::SceneManager::LoadSceneNow("Level"));
+    Frames(40);
+    EXPECT_TRUE(engine::Renderer::Effects().vignette.enabled);  // the special-boss level's own
 }
 
 /// The point of the plane through `eye` spanned by `a` and `b` nearest to `p` (least squares).
