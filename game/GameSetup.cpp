@@ -4,12 +4,12 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
-#include "engine/audio/AudioLibrary.h"
 #include "engine/core/Random.h"
 #include "engine/input/TouchControls.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/scene/Scene.h"
 #include "game/ads/AdManager.h"
+#include "game/audio/GameSounds.h"
 #include "game/core/Config.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
@@ -159,6 +159,8 @@ engine::GameHooks MakeGameHooks() {
         }
         StoreNotice::Install();
         StoreDefaultVolumesOnFirstStart();
+        RegisterSoundSet();
+        PrepareSoundsFor(engine::CommandLine::GetString("scene", kFirstScene));
         RegisterSkinTextures();
         RegisterPortraitStudio();
         // The interface sprites are drawn when the first window that shows them is built

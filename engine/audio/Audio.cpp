@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
@@ -25,6 +27,16 @@ bool StillOpening();
 class AudioSubsystem : public Subsystem {
 public:
     void OnEndOfFrame() override {
+        // A scene switch leaves sounds nobody plays or asked for: they go (made again if heard).
+        if (const uint64_t switches = SceneManager::SwitchCount(); switches != _switches) {
+            _switches = switches;
+            AudioLibrary::ForgetUnwanted();
+        }
+        // Nothing heard or recorded: a sound made to learn its length goes again at once.
+        if (const uint64_t made = AudioLibrary::MadeCount(); made != _made) {
+            _made = made;
+            if (!Audio::NeedsSoundData()) AudioLibrary::Trim();
+        }
         if (StillOpening()) return;  // nothing can play before the device is there
         AudioSource::SyncAll();
         Audio::Advance(Time::unscaledDeltaTime);
@@ -33,6 +45,10 @@ public:
         Audio::StopAll();
         Audio::ClearPlayed();
     }
+
+private:
+    uint64_t _switches = 0;
+    uint64_t _made = 0;
 };
 
 struct State {
@@ -287,11 +303,25 @@ bool Audio::IsPaused() { return S().running && S().paused; }
 
 int Audio::TrimCaches() {
     State& s = S();
-    if (!s.running) return 0;
-    AdoptDevice(s, true);
+    if (!s.running || StillOpening()) return 0;  // nothing has played on a device still opening
     int dropped = 0;
     Each(s, [&](Mixer& m) { dropped += m.TrimCaches(); });
     return dropped;
+}
+
+bool Audio::IsUsing(const AudioClip& clip) {
+    State& s = S();
+    if (!s.running || StillOpening()) return false;
+    bool used = false;
+    Each(s, [&](Mixer& m) { used = used || m.Uses(clip); });
+    return used;
+}
+
+bool Audio::NeedsSoundData() {
+    State& s = S();
+    if (!s.running) return false;
+    if (s.opening.valid() || s.mode == AudioMode::Device) return true;
+    return s.soft && s.soft->HasOutput();
 }
 
 void Audio::StopAll() {

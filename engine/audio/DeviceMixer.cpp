@@ -10,8 +10,8 @@
 namespace engine {
 
 struct DeviceMixer::Chunk {
-    AudioClipPtr clip;  // held so the address stays unique while the chunk exists
-    std::vector<int16_t> pcm;
+    AudioClipPtr clip;          // held: a stereo clip's own samples are what the device reads
+    std::vector<int16_t> pcm;   // a mono clip spread to stereo
     Mix_Chunk* chunk = nullptr;
 };
 
@@ -53,20 +53,41 @@ DeviceMixer::~DeviceMixer() {
 DeviceMixer::Chunk& DeviceMixer::ChunkFor(const AudioClipPtr& clip) {
     for (auto& c : _chunks)
         if (c->clip == clip) return *c;
+    // A chunk whose clip nobody else holds any more and that is not playing goes now, so the
+    // device keeps copies of what a scene can play only.
+    std::erase_if(_chunks, [this](const std::unique_ptr<Chunk>& c) {
+        if (c->clip.use_count() > 1 || Playing(*c)) return false;
+        Mix_FreeChunk(c->chunk);
+        return true;
+    });
     auto c = std::make_unique<Chunk>();
     c->clip = clip;
-    const int frames = clip->frames();
-    c->pcm.resize(static_cast<size_t>(frames) * 2);
-    for (int i = 0; i < frames; ++i) {
-        float l, r;
-        clip->Frame(i, l, r);
-        c->pcm[2 * i] = static_cast<int16_t>(std::lround(std::clamp(l, -1.0f, 1.0f) * 32767.0f));
-        c->pcm[2 * i + 1] = static_cast<int16_t>(std::lround(std::clamp(r, -1.0f, 1.0f) * 32767.0f));
+    const Pcm& data = clip->pcm();
+    const int16_t* samples = data.samples.data();
+    size_t count = data.samples.size();
+    if (data.channels != 2) {
+        c->pcm.resize(count * 2);
+        for (size_t i = 0; i < count; ++i) c->pcm[2 * i] = c->pcm[2 * i + 1] = data.samples[i];
+        samples = c->pcm.data();
+        count = c->pcm.size();
     }
-    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()),
-                                 static_cast<Uint32>(c->pcm.size() * sizeof(int16_t)));
+    // The data is immutable and the chunk holds the clip, so the device may read it in place.
+    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples)),
+                                 static_cast<Uint32>(count * sizeof(int16_t)));
     _chunks.push_back(std::move(c));
     return *_chunks.back();
+}
+
+bool DeviceMixer::Uses(const AudioClip& clip) const {
+    for (const auto& c : _chunks)
+        if (c->clip.get() == &clip) return true;
+    return false;
+}
+
+bool DeviceMixer::Playing(const Chunk& c) const {
+    for (int v = 0; v < _voices; ++v)
+        if (Mix_Playing(v) && Mix_GetChunk(v) == c.chunk) return true;
+    return false;
 }
 
 void DeviceMixer::Start(int voice, const AudioClipPtr& clip, float volume, bool loop) {
@@ -90,9 +111,7 @@ void DeviceMixer::Stop(int voice) { Mix_HaltChannel(voice); }
 int DeviceMixer::TrimCaches() {
     int dropped = 0;
     for (auto it = _chunks.begin(); it != _chunks.end();) {
-        bool playing = false;
-        for (int v = 0; v < _voices && !playing; ++v) playing = Mix_Playing(v) && Mix_GetChunk(v) == (*it)->chunk;
-        if (playing) {
+        if (Playing(**it)) {
             ++it;
             continue;
         }
