@@ -147,7 +147,7 @@ void PrepareSoundsFor(std::string_view scene) {
     if (scene == "Splash" || scene == "Menu") {
         for (int i = 0; i < sounds::MenuMusicCount(); ++i) AudioLibrary::Prepare(sounds::MenuMusic(i));
         for (int i = 0; i < sounds::MenuSoundCount(); ++i) AudioLibrary::Prepare(sounds::MenuSound(i));
-    } else if (scene == "Level") {
+    } else if (scene == "Level" || scene == "Arena") {
         AudioLibrary::Prepare(sounds::BattleMusic(0));  // plays as the battle opens
         for (const std::string& name : AudioLibrary::EffectNames()) AudioLibrary::Prepare(AudioLibrary::Get(name));
         for (int i = 1; i < sounds::BattleMusicCount(); ++i) AudioLibrary::Prepare(sounds::BattleMusic(i));

@@ -17,7 +17,7 @@ void RegisterSoundSet();
 
 /// Has the sounds a scene is about to play made ahead on the audio worker (and kept over the
 /// switch into it): for the splash and the menu the menu's lists and track; for a battle the
-/// battle music (its opening track first), every effect and the battle list. Other scenes ask
+/// battle music (its opening track first) and every effect (the Arena too). Other scenes ask
 /// for nothing ahead.
 void PrepareSoundsFor(std::string_view scene);
 
