@@ -23,6 +23,7 @@ constexpr size_t kPlayedKeep = 4096;
 
 // Once per frame, after everything that may start or change a sound.
 bool StillOpening();
+void StartWhatIsReady();
 
 class AudioSubsystem : public Subsystem {
 public:
@@ -38,6 +39,7 @@ public:
             if (!Audio::NeedsSoundData()) AudioLibrary::Trim();
         }
         if (StillOpening()) return;  // nothing can play before the device is there
+        StartWhatIsReady();
         AudioSource::SyncAll();
         Audio::Advance(Time::unscaledDeltaTime);
     }
@@ -63,6 +65,15 @@ struct State {
     uint32_t generation[Audio::kVoices] = {};
     uint64_t startedAt[Audio::kVoices] = {};  // start order, for taking over the oldest voice
     bool looping[Audio::kVoices] = {};
+    // On the device a sound that is not made yet does not hold the frame up: the library's worker
+    // makes it and the voice starts at the end of the frame it is ready (a frame or a few late).
+    struct Pending {
+        AudioClipPtr clip;
+        float volume = 0;
+        bool loop = false;
+    } pending[Audio::kVoices];
+    // Long sounds (the music) made that way are let go again once they stop.
+    std::vector<AudioClipPtr> madeOnDemand;
     uint64_t starts = 0;
     AudioClipPtr music;
     float musicVolume = 1.0f;
@@ -132,11 +143,13 @@ void Remember(State& s, const AudioClipPtr& clip, float volume, int voice, bool 
                         std::clamp(volume, 0.0f, 1.0f), voice, loop});
 }
 
+bool Busy(const State& s, int voice) { return s.pending[voice].clip || s.primary->IsPlaying(voice); }
+
 // A free voice, or else the one that has played longest (one-shots before loops).
 int FreeVoice(State& s) {
     int best = -1;
     for (int v = 1; v < Audio::kVoices; ++v) {
-        if (!s.primary->IsPlaying(v)) return v;
+        if (!Busy(s, v)) return v;
         if (best < 0 || (s.looping[best] && !s.looping[v]) ||
             (s.looping[best] == s.looping[v] && s.startedAt[v] < s.startedAt[best]))
             best = v;
@@ -144,8 +157,17 @@ int FreeVoice(State& s) {
     return best;
 }
 
+constexpr double kLongSound = 2.0;  // seconds: music, not effects
+
 VoiceHandle StartOn(State& s, int voice, const AudioClipPtr& clip, float volume, bool loop) {
-    Each(s, [&](Mixer& m) { m.Start(voice, clip, volume, loop); });
+    s.pending[voice] = {};
+    if (s.mode == AudioMode::Device && !s.twin && !clip->IsMade()) {
+        Each(s, [&](Mixer& m) { m.Stop(voice); });
+        s.pending[voice] = {clip, volume, loop};
+        AudioLibrary::MakeSoon(clip);
+    } else {
+        Each(s, [&](Mixer& m) { m.Start(voice, clip, volume, loop); });
+    }
     s.startedAt[voice] = ++s.starts;
     s.looping[voice] = loop;
     Remember(s, clip, volume, voice, loop);
@@ -154,6 +176,29 @@ VoiceHandle StartOn(State& s, int voice, const AudioClipPtr& clip, float volume,
 
 bool Current(const State& s, VoiceHandle h) {
     return h.voice >= 0 && h.voice < Audio::kVoices && s.generation[h.voice] == h.generation;
+}
+
+void StartWhatIsReady() {
+    State& s = S();
+    if (!s.running || !s.primary) return;
+    for (int v = 0; v < Audio::kVoices; ++v) {
+        State::Pending& p = s.pending[v];
+        if (!p.clip || !p.clip->IsMade()) continue;
+        const State::Pending start = std::move(p);
+        p = {};
+        const AudioClipPtr& clip = start.clip;
+        Each(s, [&](Mixer& m) { m.Start(v, clip, start.volume, start.loop); });
+        if (clip->CanRemake() && clip->length() >= kLongSound &&
+            std::find(s.madeOnDemand.begin(), s.madeOnDemand.end(), clip) == s.madeOnDemand.end())
+            s.madeOnDemand.push_back(clip);
+    }
+    if (s.madeOnDemand.empty()) return;
+    Each(s, [](Mixer& m) { m.TrimCaches(); });  // the device's copies of what stopped go first
+    std::erase_if(s.madeOnDemand, [](const AudioClipPtr& clip) {
+        if (Audio::IsUsing(*clip)) return false;
+        if (!AudioLibrary::IsAskedFor(*clip)) clip->Forget();
+        return true;
+    });
 }
 
 }  // namespace
@@ -187,6 +232,8 @@ void Audio::Shutdown() {
     FrameLoop::RemoveSubsystem(&s.subsystem);
     s.soft = nullptr;
     s.twin.reset();
+    for (auto& p : s.pending) p = {};
+    s.madeOnDemand.clear();
     s.primary.reset();
     s.music.reset();
     s.played.clear();
@@ -245,18 +292,21 @@ VoiceHandle Audio::Replay(VoiceHandle reuse, const AudioClipPtr& clip, float vol
 void Audio::Stop(VoiceHandle h) {
     State& s = S();
     if (!s.running || !Current(s, h)) return;
+    s.pending[h.voice] = {};
     Each(s, [&](Mixer& m) { m.Stop(h.voice); });
     if (h.voice == kMusicVoice) s.music.reset();
 }
 
 bool Audio::IsPlaying(VoiceHandle h) {
     State& s = S();
-    return s.running && Current(s, h) && s.primary->IsPlaying(h.voice);
+    return s.running && Current(s, h) && Busy(s, h.voice);
 }
 
 void Audio::SetVolume(VoiceHandle h, float volume) {
     State& s = S();
-    if (s.running && Current(s, h)) Each(s, [&](Mixer& m) { m.SetVolume(h.voice, volume); });
+    if (!s.running || !Current(s, h)) return;
+    if (s.pending[h.voice].clip) s.pending[h.voice].volume = volume;
+    Each(s, [&](Mixer& m) { m.SetVolume(h.voice, volume); });
 }
 
 void Audio::PlayMusic(const AudioClipPtr& clip, float volume) {
@@ -265,7 +315,7 @@ void Audio::PlayMusic(const AudioClipPtr& clip, float volume) {
         StopMusic();
         return;
     }
-    if (clip == s.music && s.primary->IsPlaying(kMusicVoice)) {
+    if (clip == s.music && Busy(s, kMusicVoice)) {
         SetMusicVolume(volume);
         return;
     }
@@ -276,6 +326,7 @@ void Audio::PlayMusic(const AudioClipPtr& clip, float volume) {
 
 void Audio::StopMusic() {
     State& s = Running();
+    s.pending[kMusicVoice] = {};
     Each(s, [&](Mixer& m) { m.Stop(kMusicVoice); });
     s.music.reset();
 }
@@ -283,12 +334,13 @@ void Audio::StopMusic() {
 void Audio::SetMusicVolume(float volume) {
     State& s = Running();
     s.musicVolume = volume;
+    if (s.pending[kMusicVoice].clip) s.pending[kMusicVoice].volume = volume;
     Each(s, [&](Mixer& m) { m.SetVolume(kMusicVoice, volume); });
 }
 
 AudioClipPtr Audio::CurrentMusic() {
     State& s = Running();
-    return s.primary->IsPlaying(kMusicVoice) ? s.music : nullptr;
+    return Busy(s, kMusicVoice) ? s.music : nullptr;
 }
 
 bool Audio::IsMusicPlaying() { return CurrentMusic() != nullptr; }
@@ -312,6 +364,8 @@ int Audio::TrimCaches() {
 bool Audio::IsUsing(const AudioClip& clip) {
     State& s = S();
     if (!s.running || StillOpening()) return false;
+    for (const State::Pending& p : s.pending)
+        if (p.clip.get() == &clip) return true;
     bool used = false;
     Each(s, [&](Mixer& m) { used = used || m.Uses(clip); });
     return used;
@@ -329,6 +383,7 @@ void Audio::StopAll() {
     if (!s.running) return;
     AdoptDevice(s, true);
     for (int v = 0; v < kVoices; ++v) {
+        s.pending[v] = {};
         Each(s, [&](Mixer& m) { m.Stop(v); });
         ++s.generation[v];
     }

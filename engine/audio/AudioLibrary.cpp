@@ -162,17 +162,30 @@ std::vector<std::string> AudioLibrary::MusicNames() {
     return out;
 }
 
-void AudioLibrary::Prepare(const AudioClipPtr& clip) {
+namespace {
+void Queue(const AudioClipPtr& clip, bool keep) {
     if (!clip) return;
     Cache& c = TheCache();
     {
         std::lock_guard lock(c.queueMutex);
-        if (std::find(c.wanted.begin(), c.wanted.end(), clip.get()) == c.wanted.end()) c.wanted.push_back(clip.get());
-        if (!Audio::NeedsSoundData() || c.stopping || clip->IsMade() || std::find(c.queue.begin(), c.queue.end(), clip) != c.queue.end()) return;
+        if (keep && std::find(c.wanted.begin(), c.wanted.end(), clip.get()) == c.wanted.end()) c.wanted.push_back(clip.get());
+        if (!Audio::NeedsSoundData() || c.stopping || clip->IsMade() ||
+            std::find(c.queue.begin(), c.queue.end(), clip) != c.queue.end())
+            return;
         c.queue.push_back(clip);
         if (!c.worker.joinable()) c.worker = std::thread([&c] { c.Work(); });
     }
     c.wake.notify_one();
+}
+}  // namespace
+
+void AudioLibrary::Prepare(const AudioClipPtr& clip) { Queue(clip, true); }
+void AudioLibrary::MakeSoon(const AudioClipPtr& clip) { Queue(clip, false); }
+
+bool AudioLibrary::IsAskedFor(const AudioClip& clip) {
+    Cache& c = TheCache();
+    std::lock_guard lock(c.queueMutex);
+    return std::find(c.wanted.begin(), c.wanted.end(), &clip) != c.wanted.end();
 }
 
 void AudioLibrary::SynthesizeAll() {
@@ -222,6 +235,11 @@ int ForgetIf(Keep&& keep) {
 
 void AudioLibrary::Clear() {
     WaitForSynthesis();
+    {
+        Cache& c = TheCache();
+        std::lock_guard lock(c.queueMutex);
+        c.wanted.clear();
+    }
     ForgetIf([](const AudioClip&) { return false; });
 }
 

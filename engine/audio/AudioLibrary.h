@@ -47,11 +47,15 @@ public:
     /// worker's copy (or makes it on the spot). The worker takes requests oldest first. When no
     /// sound is heard or recorded (Audio::NeedsSoundData) nothing is made ahead.
     static void Prepare(const AudioClipPtr& clip);
+    /// Makes `clip` on the worker without asking to keep it (a play that does not wait for it).
+    static void MakeSoon(const AudioClipPtr& clip);
+    /// Whether Prepare asked for `clip` since the last scene switch.
+    static bool IsAskedFor(const AudioClip& clip);
     /// Makes every registered sound now, spread over a few threads (tests, benchmarks).
     static void SynthesizeAll();
     /// Waits until the worker has made everything asked of it.
     static void WaitForSynthesis();
-    /// Forgets every made sound that is not playing (tests, benchmarks).
+    /// Forgets every made sound that is not playing, and what was asked for (tests, benchmarks).
     static void Clear();
     /// Low memory: forgets every made sound no mixer is playing (each is made again on its next
     /// use; clips handed out stay the same objects). Returns how many went.

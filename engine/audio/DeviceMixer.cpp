@@ -53,13 +53,9 @@ DeviceMixer::~DeviceMixer() {
 DeviceMixer::Chunk& DeviceMixer::ChunkFor(const AudioClipPtr& clip) {
     for (auto& c : _chunks)
         if (c->clip == clip) return *c;
-    // A chunk whose clip nobody else holds any more and that is not playing goes now, so the
-    // device keeps copies of what a scene can play only.
-    std::erase_if(_chunks, [this](const std::unique_ptr<Chunk>& c) {
-        if (c->clip.use_count() > 1 || Playing(*c)) return false;
-        Mix_FreeChunk(c->chunk);
-        return true;
-    });
+    // The device keeps copies of what plays only: spreading a mono clip to stereo again on its
+    // next play costs far less than keeping every effect twice.
+    FreeIdleChunks();
     auto c = std::make_unique<Chunk>();
     c->clip = clip;
     const Pcm& data = clip->pcm();
@@ -84,12 +80,6 @@ bool DeviceMixer::Uses(const AudioClip& clip) const {
     return false;
 }
 
-bool DeviceMixer::Playing(const Chunk& c) const {
-    for (int v = 0; v < _voices; ++v)
-        if (Mix_Playing(v) && Mix_GetChunk(v) == c.chunk) return true;
-    return false;
-}
-
 void DeviceMixer::Start(int voice, const AudioClipPtr& clip, float volume, bool loop) {
     if (!clip || clip->frames() == 0) {
         Stop(voice);
@@ -108,19 +98,20 @@ void DeviceMixer::Start(int voice, const AudioClipPtr& clip, float volume, bool 
 
 void DeviceMixer::Stop(int voice) { Mix_HaltChannel(voice); }
 
-int DeviceMixer::TrimCaches() {
-    int dropped = 0;
-    for (auto it = _chunks.begin(); it != _chunks.end();) {
-        if (Playing(**it)) {
-            ++it;
-            continue;
-        }
-        Mix_FreeChunk((*it)->chunk);
-        it = _chunks.erase(it);
-        ++dropped;
-    }
-    return dropped;
+int DeviceMixer::FreeIdleChunks() {
+    std::vector<Mix_Chunk*> playing;
+    for (int v = 0; v < _voices; ++v)
+        if (Mix_Playing(v)) playing.push_back(Mix_GetChunk(v));
+    const size_t before = _chunks.size();
+    std::erase_if(_chunks, [&](const std::unique_ptr<Chunk>& c) {
+        if (std::find(playing.begin(), playing.end(), c->chunk) != playing.end()) return false;
+        Mix_FreeChunk(c->chunk);
+        return true;
+    });
+    return static_cast<int>(before - _chunks.size());
 }
+
+int DeviceMixer::TrimCaches() { return FreeIdleChunks(); }
 
 void DeviceMixer::SetVolume(int voice, float volume) {
     Mix_Volume(voice, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));

@@ -86,8 +86,8 @@ private:
 };
 
 /// Plays through SDL2_mixer on the sound device: one mixer channel per voice. A stereo clip is
-/// played from its own samples; a mono one is spread to a stereo copy once. A chunk goes when
-/// its clip is held by nobody else and is not playing.
+/// played from its own samples; a mono one from a stereo copy. A chunk lives while it plays: the
+/// next start frees the idle ones.
 class DeviceMixer : public Mixer {
 public:
     /// Opens the device; returns null when there is none, and logs why, or with `error` set
@@ -109,7 +109,7 @@ private:
     explicit DeviceMixer(int voices);
     struct Chunk;
     Chunk& ChunkFor(const AudioClipPtr& clip);
-    bool Playing(const Chunk& c) const;
+    int FreeIdleChunks();
 
     int _voices;
     bool _sdlAudioStarted = false;

@@ -148,9 +148,10 @@ void PrepareSoundsFor(std::string_view scene) {
         for (int i = 0; i < sounds::MenuMusicCount(); ++i) AudioLibrary::Prepare(sounds::MenuMusic(i));
         for (int i = 0; i < sounds::MenuSoundCount(); ++i) AudioLibrary::Prepare(sounds::MenuSound(i));
     } else if (scene == "Level" || scene == "Arena") {
-        AudioLibrary::Prepare(sounds::BattleMusic(0));  // plays as the battle opens
+        // The opening track and the effects; the boss and power-up tracks are made when they are
+        // first played (the device starts them once made) and let go when they stop.
+        AudioLibrary::Prepare(sounds::BattleMusic(0));
         for (const std::string& name : AudioLibrary::EffectNames()) AudioLibrary::Prepare(AudioLibrary::Get(name));
-        for (int i = 1; i < sounds::BattleMusicCount(); ++i) AudioLibrary::Prepare(sounds::BattleMusic(i));
     }
 }
 

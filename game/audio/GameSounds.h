@@ -16,9 +16,8 @@ const std::vector<engine::SoundEntry>& SoundTable();
 void RegisterSoundSet();
 
 /// Has the sounds a scene is about to play made ahead on the audio worker (and kept over the
-/// switch into it): for the splash and the menu the menu's lists and track; for a battle the
-/// battle music (its opening track first) and every effect (the Arena too). Other scenes ask
-/// for nothing ahead.
+/// switch into it): for the splash and the menu the menu's lists and track; for a battle (the
+/// Arena too) its opening track and every effect. Other scenes ask for nothing ahead.
 void PrepareSoundsFor(std::string_view scene);
 
 /// The numbered lists. Each gives null outside its range.

@@ -107,8 +107,9 @@ TEST_F(AudioLibraryTest, HoldingAClipCostsNothingUntilItIsUsed) {
     AudioClipPtr hit = AudioLibrary::Get("TestHit");
     EXPECT_FALSE(loop->IsMade());
     EXPECT_FALSE(hit->IsMade());
-    EXPECT_EQ(hit->frames(), static_cast<int>(0.4f * AudioClip::kSampleRate));  // first use makes it
+    EXPECT_EQ(hit->samples().size(), static_cast<size_t>(0.4f * AudioClip::kSampleRate));  // first use makes it
     EXPECT_TRUE(hit->IsMade());
+    EXPECT_EQ(hit->frames(), static_cast<int>(hit->samples().size()));
     AudioLibrary::SynthesizeAll();
     EXPECT_TRUE(loop->IsMade());
     EXPECT_GE(AudioLibrary::MadeBytes(), loop->samples().size() * sizeof(int16_t));

@@ -393,3 +393,46 @@ TEST_F(DeviceMixerTest, WithoutADeviceTheGameRunsSilentlyInNullMode) {
     VoiceHandle v = Audio::PlayOneShot(AudioLibrary::Get("TestBlip"), 1.0f);
     EXPECT_TRUE(Audio::IsPlaying(v));
 }
+
+TEST_F(DeviceMixerTest, ASoundNotMadeYetStartsOnceTheWorkerHasItWithoutHoldingTheFrame) {
+    Audio::Init(AudioMode::Device);
+    if (Audio::Mode() != AudioMode::Device) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    AudioLibrary::Clear();
+    const AudioClipPtr loop = AudioLibrary::Music("TestLoopB");
+    const AudioClipPtr blip = AudioLibrary::Get("TestBlip");
+    ASSERT_FALSE(loop->IsMade());
+    Audio::PlayMusic(loop, 0.5f);
+    VoiceHandle v = Audio::PlayOneShot(blip, 1.0f);
+    // Playing as far as the game can tell, and recorded as played now.
+    EXPECT_TRUE(Audio::IsMusicPlaying());
+    EXPECT_EQ(Audio::CurrentMusic(), loop);
+    EXPECT_TRUE(Audio::IsPlaying(v));
+    ASSERT_EQ(Audio::Played().size(), 2u);
+    EXPECT_EQ(Audio::Played()[0].frame, Time::frameCount);
+    EXPECT_TRUE(Audio::IsUsing(*loop)) << "a sound waiting to start is not let go";
+    AudioLibrary::WaitForSynthesis();
+    FrameLoop::RunFrames(1);
+    EXPECT_TRUE(loop->IsMade());
+    EXPECT_TRUE(Audio::IsMusicPlaying());
+    EXPECT_TRUE(Audio::IsUsing(*loop)) << "on the device now";
+    Audio::SetMusicVolume(0.2f);
+    // A long sound made for one play goes again once it has stopped; a short one stays.
+    Audio::StopMusic();
+    FrameLoop::RunFrames(1);
+    EXPECT_FALSE(loop->IsMade());
+    EXPECT_TRUE(blip->IsMade());
+    EXPECT_EQ(loop->frames(), 6 * AudioClip::kSampleRate / 2) << "its length is still known";
+}
+
+TEST_F(DeviceMixerTest, StoppingASoundThatWaitsForTheWorkerMeansItNeverStarts) {
+    Audio::Init(AudioMode::Device);
+    if (Audio::Mode() != AudioMode::Device) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    AudioLibrary::Clear();
+    VoiceHandle v = Audio::PlayOneShot(AudioLibrary::Get("TestHit"), 1.0f);
+    Audio::Stop(v);
+    EXPECT_FALSE(Audio::IsPlaying(v));
+    AudioLibrary::WaitForSynthesis();
+    FrameLoop::RunFrames(1);
+    EXPECT_FALSE(Audio::IsPlaying(v));
+    EXPECT_FALSE(Audio::IsUsing(*AudioLibrary::Get("TestHit")));
+}
