@@ -273,16 +273,25 @@ bool Audio::IsRecording() { return S().wav.IsOpen(); }
 
 VoiceHandle Audio::PlayOneShot(const AudioClipPtr& clip, float volume) { return Play(clip, volume, false); }
 
+namespace {
+// Nothing to play; a sound not made yet is not made here just to ask (the device waits for it).
+bool Silent(const State& s, const AudioClipPtr& clip) {
+    if (!clip) return true;
+    if (s.mode == AudioMode::Device && !s.twin && clip->KnownFrames() < 0) return false;
+    return clip->frames() == 0;
+}
+}  // namespace
+
 VoiceHandle Audio::Play(const AudioClipPtr& clip, float volume, bool loop) {
     State& s = Running();
-    if (!clip || clip->frames() == 0) return {};
+    if (Silent(s, clip)) return {};
     return StartOn(s, FreeVoice(s), clip, volume, loop);
 }
 
 VoiceHandle Audio::Replay(VoiceHandle reuse, const AudioClipPtr& clip, float volume, bool loop) {
     State& s = Running();
     if (!Current(s, reuse) || reuse.voice == kMusicVoice) return Play(clip, volume, loop);
-    if (!clip || clip->frames() == 0) {
+    if (Silent(s, clip)) {
         Stop(reuse);
         return {};
     }

@@ -75,6 +75,8 @@ public:
         const int known = _frames.load(std::memory_order_acquire);
         return known >= 0 ? known : (pcm(), _frames.load(std::memory_order_acquire));
     }
+    /// The length when it is known without making the data (-1 before the first making).
+    int KnownFrames() const { return _frames.load(std::memory_order_acquire); }
     /// Length in seconds.
     double length() const {
         const int rate = _rate.load(std::memory_order_acquire) > 0 ? _rate.load(std::memory_order_acquire) : sampleRate();

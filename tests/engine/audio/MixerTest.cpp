@@ -434,5 +434,6 @@ TEST_F(DeviceMixerTest, StoppingASoundThatWaitsForTheWorkerMeansItNeverStarts) {
     AudioLibrary::WaitForSynthesis();
     FrameLoop::RunFrames(1);
     EXPECT_FALSE(Audio::IsPlaying(v));
-    EXPECT_FALSE(Audio::IsUsing(*AudioLibrary::Get("TestHit")));
+    Audio::TrimCaches();
+    EXPECT_FALSE(Audio::IsUsing(*AudioLibrary::Get("TestHit"))) << "it never reached the device";
 }
