@@ -24,6 +24,7 @@ constexpr size_t kPlayedKeep = 4096;
 // Once per frame, after everything that may start or change a sound.
 bool StillOpening();
 void StartWhatIsReady();
+void ForgetWhatWasMadeForItsLength();
 
 class AudioSubsystem : public Subsystem {
 public:
@@ -33,11 +34,7 @@ public:
             _switches = switches;
             AudioLibrary::ForgetUnwanted();
         }
-        // Nothing heard or recorded: a sound made to learn its length goes again at once.
-        if (const uint64_t made = AudioLibrary::MadeCount(); made != _made) {
-            _made = made;
-            if (!Audio::NeedsSoundData()) AudioLibrary::Trim();
-        }
+        ForgetWhatWasMadeForItsLength();
         if (StillOpening()) return;  // nothing can play before the device is there
         StartWhatIsReady();
         AudioSource::SyncAll();
@@ -50,7 +47,6 @@ public:
 
 private:
     uint64_t _switches = 0;
-    uint64_t _made = 0;
 };
 
 struct State {
@@ -74,6 +70,8 @@ struct State {
     } pending[Audio::kVoices];
     // Long sounds (the music) made that way are let go again once they stop.
     std::vector<AudioClipPtr> madeOnDemand;
+    // With nothing heard or recorded, sounds a play made only to learn their length.
+    std::vector<AudioClipPtr> madeForLength;
     uint64_t starts = 0;
     AudioClipPtr music;
     float musicVolume = 1.0f;
@@ -161,12 +159,14 @@ constexpr double kLongSound = 2.0;  // seconds: music, not effects
 
 VoiceHandle StartOn(State& s, int voice, const AudioClipPtr& clip, float volume, bool loop) {
     s.pending[voice] = {};
-    if (s.mode == AudioMode::Device && !s.twin && !clip->IsMade()) {
+    const bool made = clip->IsMade();
+    if (s.mode == AudioMode::Device && !s.twin && !made) {
         Each(s, [&](Mixer& m) { m.Stop(voice); });
         s.pending[voice] = {clip, volume, loop};
         AudioLibrary::MakeSoon(clip);
     } else {
         Each(s, [&](Mixer& m) { m.Start(voice, clip, volume, loop); });
+        if (!made && clip->IsMade() && !Audio::NeedsSoundData()) s.madeForLength.push_back(clip);
     }
     s.startedAt[voice] = ++s.starts;
     s.looping[voice] = loop;
@@ -176,6 +176,16 @@ VoiceHandle StartOn(State& s, int voice, const AudioClipPtr& clip, float volume,
 
 bool Current(const State& s, VoiceHandle h) {
     return h.voice >= 0 && h.voice < Audio::kVoices && s.generation[h.voice] == h.generation;
+}
+
+void ForgetWhatWasMadeForItsLength() {
+    State& s = S();
+    if (s.madeForLength.empty()) return;
+    std::vector<AudioClipPtr> made;
+    made.swap(s.madeForLength);
+    if (Audio::NeedsSoundData()) return;  // a recording started since: it needs them
+    for (const AudioClipPtr& clip : made)
+        if (!AudioLibrary::IsAskedFor(*clip) && !Audio::IsUsing(*clip)) clip->Forget();
 }
 
 void StartWhatIsReady() {
@@ -234,6 +244,7 @@ void Audio::Shutdown() {
     s.twin.reset();
     for (auto& p : s.pending) p = {};
     s.madeOnDemand.clear();
+    s.madeForLength.clear();
     s.primary.reset();
     s.music.reset();
     s.played.clear();
@@ -275,10 +286,13 @@ VoiceHandle Audio::PlayOneShot(const AudioClipPtr& clip, float volume) { return 
 
 namespace {
 // Nothing to play; a sound not made yet is not made here just to ask (the device waits for it).
-bool Silent(const State& s, const AudioClipPtr& clip) {
+bool Silent(State& s, const AudioClipPtr& clip) {
     if (!clip) return true;
     if (s.mode == AudioMode::Device && !s.twin && clip->KnownFrames() < 0) return false;
-    return clip->frames() == 0;
+    const bool made = clip->IsMade();
+    const bool silent = clip->frames() == 0;
+    if (!made && clip->IsMade() && !Audio::NeedsSoundData()) s.madeForLength.push_back(clip);
+    return silent;
 }
 }  // namespace
 

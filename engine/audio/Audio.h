@@ -88,7 +88,8 @@ public:
     /// True while a mixer may read `clip`'s data (the sound library does not forget it then).
     static bool IsUsing(const AudioClip& clip);
     /// True when sounds are heard or recorded: a sound device (or one being opened) or a
-    /// recording. Otherwise voices only need their lengths and no sound data is kept.
+    /// recording. Otherwise voices only need their lengths: a sound made by a play just to learn
+    /// its length is let go at the end of the frame (unless the library was asked for it).
     static bool NeedsSoundData();
     static void StopAll();
 

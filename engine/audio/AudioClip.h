@@ -57,6 +57,7 @@ public:
     /// Lets the data go; the next look at it makes it again. Only for a clip that can remake it,
     /// and never while something plays it (the library asks the mixers). Returns the bytes freed.
     size_t Forget() const {
+        if (!_made.load(std::memory_order_acquire)) return 0;  // never waits for a making
         std::lock_guard lock(_mutex);
         if (!_make || !_made.load(std::memory_order_relaxed)) return 0;
         const size_t bytes = _pcm.samples.capacity() * sizeof(int16_t);

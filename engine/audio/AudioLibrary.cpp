@@ -13,8 +13,6 @@
 namespace engine {
 namespace {
 
-std::atomic<uint64_t> g_made{0};
-
 // One cache slot per synthesiser, so aliases share one clip (named after the first entry).
 struct Slot {
     Pcm (*make)() = nullptr;
@@ -22,12 +20,7 @@ struct Slot {
     std::mutex mutex;
     AudioClipPtr clip;
 
-    void Renew() {
-        clip = std::make_shared<const AudioClip>(name, std::function<Pcm()>([make = make] {
-                                                     g_made.fetch_add(1, std::memory_order_relaxed);
-                                                     return make();
-                                                 }));
-    }
+    void Renew() { clip = std::make_shared<const AudioClip>(name, std::function<Pcm()>(make)); }
 };
 
 struct Entry {
@@ -169,7 +162,7 @@ void Queue(const AudioClipPtr& clip, bool keep) {
     {
         std::lock_guard lock(c.queueMutex);
         if (keep && std::find(c.wanted.begin(), c.wanted.end(), clip.get()) == c.wanted.end()) c.wanted.push_back(clip.get());
-        if (!Audio::NeedsSoundData() || c.stopping || clip->IsMade() ||
+        if (c.stopping || clip->IsMade() ||
             std::find(c.queue.begin(), c.queue.end(), clip) != c.queue.end())
             return;
         c.queue.push_back(clip);
@@ -256,8 +249,6 @@ int AudioLibrary::ForgetUnwanted() {
     }
     return ForgetIf([&](const AudioClip& clip) { return std::find(wanted.begin(), wanted.end(), &clip) != wanted.end(); });
 }
-
-uint64_t AudioLibrary::MadeCount() { return g_made.load(std::memory_order_relaxed); }
 
 size_t AudioLibrary::MadeBytes() {
     size_t bytes = 0;

@@ -44,8 +44,7 @@ public:
 
     /// Makes `clip` on the worker thread if it is not made yet, so that its first play finds it
     /// ready, and keeps it over the next scene switch. A play that comes first waits for the
-    /// worker's copy (or makes it on the spot). The worker takes requests oldest first. When no
-    /// sound is heard or recorded (Audio::NeedsSoundData) nothing is made ahead.
+    /// worker's copy (or makes it on the spot). The worker takes requests oldest first.
     static void Prepare(const AudioClipPtr& clip);
     /// Makes `clip` on the worker without asking to keep it (a play that does not wait for it).
     static void MakeSoon(const AudioClipPtr& clip);
@@ -65,8 +64,6 @@ public:
     static int ForgetUnwanted();
     /// Bytes of sound data made and still held by the library (for the memory benchmark).
     static size_t MadeBytes();
-    /// Sounds made so far (each time a synthesiser ran).
-    static uint64_t MadeCount();
 };
 
 }  // namespace engine

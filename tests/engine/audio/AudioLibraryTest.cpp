@@ -115,12 +115,8 @@ TEST_F(AudioLibraryTest, HoldingAClipCostsNothingUntilItIsUsed) {
     EXPECT_GE(AudioLibrary::MadeBytes(), loop->samples().size() * sizeof(int16_t));
 }
 
-TEST_F(AudioLibraryTest, PrepareMakesSoundsAheadOnlyWhenSoundIsHeard) {
+TEST_F(AudioLibraryTest, PrepareMakesSoundsAheadOnTheWorker) {
     AudioClipPtr loop = AudioLibrary::Music("TestLoopB");
-    AudioLibrary::Prepare(loop);
-    AudioLibrary::WaitForSynthesis();
-    EXPECT_FALSE(loop->IsMade()) << "nothing is heard or recorded: nothing to make ahead";
-    Hear();
     for (const char* name : {"TestHit", "TestBlip", "TestVoice"}) AudioLibrary::Prepare(AudioLibrary::Get(name));
     AudioLibrary::Prepare(loop);
     // Asking while the worker is at it gives complete sounds.
@@ -176,12 +172,17 @@ TEST_F(AudioLibraryTest, LowMemoryLetsGoOfEverySoundNotPlaying) {
 
 TEST_F(AudioLibraryTest, WithNothingHeardASoundKeepsOnlyItsLength) {
     AudioClipPtr hit = AudioLibrary::Get("TestHit");
+    AudioClipPtr asked = AudioLibrary::Get("TestBlip");
+    AudioLibrary::Prepare(asked);
+    AudioLibrary::WaitForSynthesis();
     VoiceHandle v = Audio::PlayOneShot(hit);
+    Audio::PlayOneShot(asked);
     FrameLoop::RunFrames(1);
     EXPECT_FALSE(hit->IsMade()) << "made to learn its length, then let go";
+    EXPECT_TRUE(asked->IsMade()) << "asked for ahead: kept for the scene";
     EXPECT_TRUE(Audio::IsPlaying(v));
     FrameLoop::RunFrames(23);  // 0.4 s
     EXPECT_FALSE(Audio::IsPlaying(v));
     EXPECT_FALSE(hit->IsMade());
-    EXPECT_EQ(Audio::Played().size(), 1u);
+    EXPECT_EQ(Audio::Played().size(), 2u);
 }
