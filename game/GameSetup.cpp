@@ -4,7 +4,6 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/CommandLine.h"
-#include "engine/audio/AudioLibrary.h"
 #include "engine/core/Random.h"
 #include "engine/input/TouchControls.h"
 #include "engine/render/ProceduralTextures.h"
@@ -12,6 +11,7 @@
 #include "game/GameLifecycle.h"
 #include "game/ads/AdManager.h"
 #include "game/arena/Arena.h"
+#include "game/audio/GameSounds.h"
 #include "game/audio/GiveMeTheMusic.h"
 #include "game/audio/MakeNoise.h"
 #include "game/audio/SoundCues.h"
@@ -169,6 +169,8 @@ engine::GameHooks MakeGameHooks() {
         }
         StoreNotice::Install();
         StoreDefaultVolumesOnFirstStart();
+        RegisterSoundSet();
+        PrepareSoundsFor(engine::CommandLine::GetString("scene", kFirstScene));
         RegisterSkinTextures();
         RegisterPortraitStudio();
         // The interface sprites are drawn when the first window that shows them is built

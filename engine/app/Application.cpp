@@ -377,8 +377,6 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         SyncScreenGeometry();
     }
     if (wantScreenshot) Renderer::RequestScreenshot(CommandLine::GetString("screenshot"), CommandLine::GetInt("at-frame", 1));
-    // Every sound is made by our own synthesis: start it now, it finishes while the rest loads.
-    AudioLibrary::SynthesizeAllInBackground();
     Audio::Init(app.headless ? AudioMode::Null : AudioMode::Device);
     if (Window::IsOpen())
         Window::SetPauseCallback([](bool paused) {
@@ -420,8 +418,8 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
         PlayerPrefs::Close();
         return CloseTrace(2);
     }
-    // The sounds keep being made while the first frames show; one asked for before it is ready
-    // is made on the spot, the same as it would have been.
+    // The sounds a scene asks for are made on the audio library's worker while its first frames
+    // show; one played before it is ready waits for it, the same as it would have been.
     // A recording ends where its run ended, unless --frames says otherwise.
     const int maxFrames = CommandLine::GetInt("frames", RunRecording::RecordedFrames());
     if (app.headless)

@@ -7,11 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/FrameLoop.h"
+#include "engine/scene/Scene.h"
 
 namespace engine {
 namespace {
@@ -21,11 +23,20 @@ constexpr size_t kPlayedKeep = 4096;
 
 // Once per frame, after everything that may start or change a sound.
 bool StillOpening();
+void StartWhatIsReady();
+void ForgetWhatWasMadeForItsLength();
 
 class AudioSubsystem : public Subsystem {
 public:
     void OnEndOfFrame() override {
+        // A scene switch leaves sounds nobody plays or asked for: they go (made again if heard).
+        if (const uint64_t switches = SceneManager::SwitchCount(); switches != _switches) {
+            _switches = switches;
+            AudioLibrary::ForgetUnwanted();
+        }
+        ForgetWhatWasMadeForItsLength();
         if (StillOpening()) return;  // nothing can play before the device is there
+        StartWhatIsReady();
         AudioSource::SyncAll();
         Audio::Advance(Time::unscaledDeltaTime);
     }
@@ -33,6 +44,9 @@ public:
         Audio::StopAll();
         Audio::ClearPlayed();
     }
+
+private:
+    uint64_t _switches = 0;
 };
 
 struct State {
@@ -47,6 +61,17 @@ struct State {
     uint32_t generation[Audio::kVoices] = {};
     uint64_t startedAt[Audio::kVoices] = {};  // start order, for taking over the oldest voice
     bool looping[Audio::kVoices] = {};
+    // On the device a sound that is not made yet does not hold the frame up: the library's worker
+    // makes it and the voice starts at the end of the frame it is ready (a frame or a few late).
+    struct Pending {
+        AudioClipPtr clip;
+        float volume = 0;
+        bool loop = false;
+    } pending[Audio::kVoices];
+    // Long sounds (the music) made that way are let go again once they stop.
+    std::vector<AudioClipPtr> madeOnDemand;
+    // With nothing heard or recorded, sounds a play made only to learn their length.
+    std::vector<AudioClipPtr> madeForLength;
     uint64_t starts = 0;
     AudioClipPtr music;
     float musicVolume = 1.0f;
@@ -116,11 +141,13 @@ void Remember(State& s, const AudioClipPtr& clip, float volume, int voice, bool 
                         std::clamp(volume, 0.0f, 1.0f), voice, loop});
 }
 
+bool Busy(const State& s, int voice) { return s.pending[voice].clip || s.primary->IsPlaying(voice); }
+
 // A free voice, or else the one that has played longest (one-shots before loops).
 int FreeVoice(State& s) {
     int best = -1;
     for (int v = 1; v < Audio::kVoices; ++v) {
-        if (!s.primary->IsPlaying(v)) return v;
+        if (!Busy(s, v)) return v;
         if (best < 0 || (s.looping[best] && !s.looping[v]) ||
             (s.looping[best] == s.looping[v] && s.startedAt[v] < s.startedAt[best]))
             best = v;
@@ -128,8 +155,19 @@ int FreeVoice(State& s) {
     return best;
 }
 
+constexpr double kLongSound = 2.0;  // seconds: music, not effects
+
 VoiceHandle StartOn(State& s, int voice, const AudioClipPtr& clip, float volume, bool loop) {
-    Each(s, [&](Mixer& m) { m.Start(voice, clip, volume, loop); });
+    s.pending[voice] = {};
+    const bool made = clip->IsMade();
+    if (s.mode == AudioMode::Device && !s.twin && !made) {
+        Each(s, [&](Mixer& m) { m.Stop(voice); });
+        s.pending[voice] = {clip, volume, loop};
+        AudioLibrary::MakeSoon(clip);
+    } else {
+        Each(s, [&](Mixer& m) { m.Start(voice, clip, volume, loop); });
+        if (!made && clip->IsMade() && !Audio::NeedsSoundData()) s.madeForLength.push_back(clip);
+    }
     s.startedAt[voice] = ++s.starts;
     s.looping[voice] = loop;
     Remember(s, clip, volume, voice, loop);
@@ -138,6 +176,39 @@ VoiceHandle StartOn(State& s, int voice, const AudioClipPtr& clip, float volume,
 
 bool Current(const State& s, VoiceHandle h) {
     return h.voice >= 0 && h.voice < Audio::kVoices && s.generation[h.voice] == h.generation;
+}
+
+void ForgetWhatWasMadeForItsLength() {
+    State& s = S();
+    if (s.madeForLength.empty()) return;
+    std::vector<AudioClipPtr> made;
+    made.swap(s.madeForLength);
+    if (Audio::NeedsSoundData()) return;  // a recording started since: it needs them
+    for (const AudioClipPtr& clip : made)
+        if (!AudioLibrary::IsAskedFor(*clip) && !Audio::IsUsing(*clip)) clip->Forget();
+}
+
+void StartWhatIsReady() {
+    State& s = S();
+    if (!s.running || !s.primary) return;
+    for (int v = 0; v < Audio::kVoices; ++v) {
+        State::Pending& p = s.pending[v];
+        if (!p.clip || !p.clip->IsMade()) continue;
+        const State::Pending start = std::move(p);
+        p = {};
+        const AudioClipPtr& clip = start.clip;
+        Each(s, [&](Mixer& m) { m.Start(v, clip, start.volume, start.loop); });
+        if (clip->CanRemake() && clip->length() >= kLongSound &&
+            std::find(s.madeOnDemand.begin(), s.madeOnDemand.end(), clip) == s.madeOnDemand.end())
+            s.madeOnDemand.push_back(clip);
+    }
+    if (s.madeOnDemand.empty()) return;
+    Each(s, [](Mixer& m) { m.TrimCaches(); });  // the device's copies of what stopped go first
+    std::erase_if(s.madeOnDemand, [](const AudioClipPtr& clip) {
+        if (Audio::IsUsing(*clip)) return false;
+        if (!AudioLibrary::IsAskedFor(*clip)) clip->Forget();
+        return true;
+    });
 }
 
 }  // namespace
@@ -171,6 +242,9 @@ void Audio::Shutdown() {
     FrameLoop::RemoveSubsystem(&s.subsystem);
     s.soft = nullptr;
     s.twin.reset();
+    for (auto& p : s.pending) p = {};
+    s.madeOnDemand.clear();
+    s.madeForLength.clear();
     s.primary.reset();
     s.music.reset();
     s.played.clear();
@@ -210,16 +284,28 @@ bool Audio::IsRecording() { return S().wav.IsOpen(); }
 
 VoiceHandle Audio::PlayOneShot(const AudioClipPtr& clip, float volume) { return Play(clip, volume, false); }
 
+namespace {
+// Nothing to play; a sound not made yet is not made here just to ask (the device waits for it).
+bool Silent(State& s, const AudioClipPtr& clip) {
+    if (!clip) return true;
+    if (s.mode == AudioMode::Device && !s.twin && clip->KnownFrames() < 0) return false;
+    const bool made = clip->IsMade();
+    const bool silent = clip->frames() == 0;
+    if (!made && clip->IsMade() && !Audio::NeedsSoundData()) s.madeForLength.push_back(clip);
+    return silent;
+}
+}  // namespace
+
 VoiceHandle Audio::Play(const AudioClipPtr& clip, float volume, bool loop) {
     State& s = Running();
-    if (!clip || clip->frames() == 0) return {};
+    if (Silent(s, clip)) return {};
     return StartOn(s, FreeVoice(s), clip, volume, loop);
 }
 
 VoiceHandle Audio::Replay(VoiceHandle reuse, const AudioClipPtr& clip, float volume, bool loop) {
     State& s = Running();
     if (!Current(s, reuse) || reuse.voice == kMusicVoice) return Play(clip, volume, loop);
-    if (!clip || clip->frames() == 0) {
+    if (Silent(s, clip)) {
         Stop(reuse);
         return {};
     }
@@ -229,18 +315,21 @@ VoiceHandle Audio::Replay(VoiceHandle reuse, const AudioClipPtr& clip, float vol
 void Audio::Stop(VoiceHandle h) {
     State& s = S();
     if (!s.running || !Current(s, h)) return;
+    s.pending[h.voice] = {};
     Each(s, [&](Mixer& m) { m.Stop(h.voice); });
     if (h.voice == kMusicVoice) s.music.reset();
 }
 
 bool Audio::IsPlaying(VoiceHandle h) {
     State& s = S();
-    return s.running && Current(s, h) && s.primary->IsPlaying(h.voice);
+    return s.running && Current(s, h) && Busy(s, h.voice);
 }
 
 void Audio::SetVolume(VoiceHandle h, float volume) {
     State& s = S();
-    if (s.running && Current(s, h)) Each(s, [&](Mixer& m) { m.SetVolume(h.voice, volume); });
+    if (!s.running || !Current(s, h)) return;
+    if (s.pending[h.voice].clip) s.pending[h.voice].volume = volume;
+    Each(s, [&](Mixer& m) { m.SetVolume(h.voice, volume); });
 }
 
 void Audio::PlayMusic(const AudioClipPtr& clip, float volume) {
@@ -249,7 +338,7 @@ void Audio::PlayMusic(const AudioClipPtr& clip, float volume) {
         StopMusic();
         return;
     }
-    if (clip == s.music && s.primary->IsPlaying(kMusicVoice)) {
+    if (clip == s.music && Busy(s, kMusicVoice)) {
         SetMusicVolume(volume);
         return;
     }
@@ -260,6 +349,7 @@ void Audio::PlayMusic(const AudioClipPtr& clip, float volume) {
 
 void Audio::StopMusic() {
     State& s = Running();
+    s.pending[kMusicVoice] = {};
     Each(s, [&](Mixer& m) { m.Stop(kMusicVoice); });
     s.music.reset();
 }
@@ -267,12 +357,13 @@ void Audio::StopMusic() {
 void Audio::SetMusicVolume(float volume) {
     State& s = Running();
     s.musicVolume = volume;
+    if (s.pending[kMusicVoice].clip) s.pending[kMusicVoice].volume = volume;
     Each(s, [&](Mixer& m) { m.SetVolume(kMusicVoice, volume); });
 }
 
 AudioClipPtr Audio::CurrentMusic() {
     State& s = Running();
-    return s.primary->IsPlaying(kMusicVoice) ? s.music : nullptr;
+    return Busy(s, kMusicVoice) ? s.music : nullptr;
 }
 
 bool Audio::IsMusicPlaying() { return CurrentMusic() != nullptr; }
@@ -287,11 +378,27 @@ bool Audio::IsPaused() { return S().running && S().paused; }
 
 int Audio::TrimCaches() {
     State& s = S();
-    if (!s.running) return 0;
-    AdoptDevice(s, true);
+    if (!s.running || StillOpening()) return 0;  // nothing has played on a device still opening
     int dropped = 0;
     Each(s, [&](Mixer& m) { dropped += m.TrimCaches(); });
     return dropped;
+}
+
+bool Audio::IsUsing(const AudioClip& clip) {
+    State& s = S();
+    if (!s.running || StillOpening()) return false;
+    for (const State::Pending& p : s.pending)
+        if (p.clip.get() == &clip) return true;
+    bool used = false;
+    Each(s, [&](Mixer& m) { used = used || m.Uses(clip); });
+    return used;
+}
+
+bool Audio::NeedsSoundData() {
+    State& s = S();
+    if (!s.running) return false;
+    if (s.opening.valid() || s.mode == AudioMode::Device) return true;
+    return s.soft && s.soft->HasOutput();
 }
 
 void Audio::StopAll() {
@@ -299,6 +406,7 @@ void Audio::StopAll() {
     if (!s.running) return;
     AdoptDevice(s, true);
     for (int v = 0; v < kVoices; ++v) {
+        s.pending[v] = {};
         Each(s, [&](Mixer& m) { m.Stop(v); });
         ++s.generation[v];
     }

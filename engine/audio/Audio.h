@@ -85,6 +85,12 @@ public:
     /// Low memory: the sound device's copies of sounds not playing go (made again on their
     /// next play). Returns how many went.
     static int TrimCaches();
+    /// True while a mixer may read `clip`'s data (the sound library does not forget it then).
+    static bool IsUsing(const AudioClip& clip);
+    /// True when sounds are heard or recorded: a sound device (or one being opened) or a
+    /// recording. Otherwise voices only need their lengths: a sound made by a play just to learn
+    /// its length is let go at the end of the frame (unless the library was asked for it).
+    static bool NeedsSoundData();
     static void StopAll();
 
     /// Moves the mix on by `seconds` of real time (the frame loop does this every frame).

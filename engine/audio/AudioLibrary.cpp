@@ -2,155 +2,83 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
 
-#include "engine/audio/SoundSet.h"
-#include "engine/core/Log.h"
+#include "engine/audio/Audio.h"
 
 namespace engine {
 namespace {
-namespace s = soundset;
-
-// The one table of the sound set. Fighters ask for the effect names (female fighters for the
-// "F" forms), the level and menus for list slots (below) and music cues.
-const std::vector<SoundEntry> kTable = {
-    // Fighters' voices, in male and female form.
-    {"Jump", SoundKind::Effect, s::Jump, "short effort 'hup'"},
-    {"FJump", SoundKind::Effect, s::FJump, "breathy rising 'hah!'"},
-    {"Land", SoundKind::Effect, s::Land, "exhale on impact 'uhf'"},
-    {"FLand", SoundKind::Effect, s::FLand, "short nasal 'hn'"},
-    {"Hurt", SoundKind::Effect, s::Hurt, "pained 'ugh!'"},
-    {"FHurt", SoundKind::Effect, s::FHurt, "sharp 'ah!'"},
-    {"PlayerKO", SoundKind::Effect, s::PlayerKO, "rough falling 'aaargh'"},
-    {"FPlayerKO", SoundKind::Effect, s::FPlayerKO, "wavering 'aaaah'"},
-    {"EnemyKO", SoundKind::Effect, s::EnemyKO, "'oof - ahh'"},
-    {"FEnemyKO", SoundKind::Effect, s::FEnemyKO, "trembling 'ayyy!'"},
-    {"EnemyDeath", SoundKind::Effect, s::EnemyDeath, "long falling cry"},
-    {"FEnemyDeath", SoundKind::Effect, s::FEnemyDeath, "rounded trembling 'nooo'"},
-    {"PowerUp", SoundKind::Effect, s::PowerUpShout, "battle shout 'hyaaah!' over a low whoomp"},
-    {"FPowerUp", SoundKind::Effect, s::FPowerUpShout, "climbing shout 'hiyaaa!'"},
-    {"BossDeath", SoundKind::Effect, s::BossDeath, "deep roar over a ground-shaking boom"},
-    {"FBossDeath", SoundKind::Effect, s::FBossDeath, "a female boss's rough falling roar"},
-    // Blows and bodies: the same for both sexes, so the "F" forms are the same sounds.
-    {"NormalHit", SoundKind::Effect, s::NormalHit, "light punch: short thump and slap"},
-    {"FNormalHit", SoundKind::Effect, s::NormalHit, "as NormalHit"},
-    {"HeavyHit", SoundKind::Effect, s::HeavyHit, "heavy blow: long low thump, crunch"},
-    {"FHeavyHit", SoundKind::Effect, s::HeavyHit, "as HeavyHit"},
-    {"DefendHit", SoundKind::Effect, s::DefendHit, "block: dull knock with a metallic ring"},
-    {"FDefendHit", SoundKind::Effect, s::DefendHit, "as DefendHit"},
-    {"Drop", SoundKind::Effect, s::Drop, "body hits the ground, small bounce"},
-    {"FDrop", SoundKind::Effect, s::Drop, "as Drop"},
-    {"Pick", SoundKind::Effect, s::Pick, "bright two-note chime"},
-    {"FPick", SoundKind::Effect, s::Pick, "as Pick"},
-    {"Whoosh", SoundKind::Effect, s::Whoosh, "filtered noise sweep"},
-    {"FWhoosh", SoundKind::Effect, s::Whoosh, "as Whoosh"},
-    {"GunShot", SoundKind::Effect, s::GunShot, "crack, boom and tail"},
-    {"FGunShot", SoundKind::Effect, s::GunShot, "as GunShot"},
-    {"Diamond", SoundKind::Effect, s::Diamond, "sparkle running up a scale"},
-    // Props breaking (a prop's break sound names one of these).
-    {"WoodBreak", SoundKind::Effect, s::WoodBreak, "cracking planks and splinters"},
-    {"CrateBreak", SoundKind::Effect, s::WoodBreak, "as WoodBreak"},
-    {"MetalBreak", SoundKind::Effect, s::MetalBreak, "clang of a barrel and rattling bits"},
-    {"BarrelBreak", SoundKind::Effect, s::MetalBreak, "as MetalBreak"},
-    {"CardboardBreak", SoundKind::Effect, s::CardboardBreak, "dull thud and a tear"},
-    {"BoxBreak", SoundKind::Effect, s::CardboardBreak, "as CardboardBreak"},
-    {"GlassBreak", SoundKind::Effect, s::GlassBreak, "shatter with tinkling shards"},
-    // Weapons landing a blow and dropping on the ground, by material.
-    {"WeaponHitWood", SoundKind::Effect, s::WeaponHitWood, "bat or mallet on a body: thump and tock"},
-    {"WeaponHitMetal", SoundKind::Effect, s::WeaponHitMetal, "pipe, crowbar, wrench, hammer: thump and clang"},
-    {"WeaponHitBlade", SoundKind::Effect, s::WeaponHitBlade, "machete, axe, katana: slash and thin ring"},
-    {"WeaponHitPan", SoundKind::Effect, s::WeaponHitPan, "frying pan: the bong"},
-    {"WeaponDropWood", SoundKind::Effect, s::WeaponDropWood, "wooden clatter, bouncing"},
-    {"WeaponDropMetal", SoundKind::Effect, s::WeaponDropMetal, "metal clank, bouncing"},
-    {"WeaponDropBlade", SoundKind::Effect, s::WeaponDropBlade, "thin blade ringing on concrete"},
-    // Interface, banners and results (the list slots below).
-    {"UIClick", SoundKind::Effect, s::UIClick, "button click"},
-    {"WindowOpen", SoundKind::Effect, s::WindowOpen, "short rising swish and ping"},
-    {"Defeat", SoundKind::Effect, s::Defeat, "falling minor brass, thud"},
-    {"Victory", SoundKind::Effect, s::Victory, "rising fanfare, sparkle"},
-    {"BananaEat", SoundKind::Effect, s::BananaEat, "bite and a warm rising heal"},
-    {"ResultStar", SoundKind::Effect, s::ResultStar, "pop, ding and sparkle"},
-    {"RoundLost", SoundKind::Effect, s::RoundLost, "two falling buzzy tones"},
-    {"RoundWon", SoundKind::Effect, s::RoundWon, "quick major arpeggio"},
-    {"Round1", SoundKind::Effect, s::Round1, "impact and one gong stroke"},
-    {"Round2", SoundKind::Effect, s::Round2, "impact and two gong strokes"},
-    {"Round3", SoundKind::Effect, s::Round3, "impact and three gong strokes"},
-    {"Fight", SoundKind::Effect, s::Fight, "rush into a power chord and crash"},
-    {"DeathCry", SoundKind::Effect, s::DeathCry, "the hero's last cry"},
-    {"FDeathCry", SoundKind::Effect, s::FDeathCry, "the heroine's last cry"},
-    {"Reward", SoundKind::Effect, s::Reward, "coins pouring in"},
-    {"PlayButton", SoundKind::Effect, s::PlayButton, "swish into a bright chord"},
-    {"Upgrade", SoundKind::Effect, s::Upgrade, "fast climbing square arpeggio"},
-    {"Back", SoundKind::Effect, s::Back, "soft falling two-note"},
-    {"Unlock", SoundKind::Effect, s::Unlock, "register ring and fanfare chord"},
-    // Music.
-    {"Game", SoundKind::Music, s::MusicGame, "105 bpm funk-electro, E minor, 4 bars"},
-    {"Boss", SoundKind::Music, s::MusicBoss, "140 bpm dark D minor drive, 8 bars"},
-    {"SPBoss", SoundKind::Music, s::MusicSPBoss, "150 bpm C minor, double kicks, power chords, 8 bars"},
-    {"PowerUp", SoundKind::Music, s::MusicPowerUp, "126 bpm bright rising arpeggios, 4 bars"},
-    {"Menu", SoundKind::Music, s::MusicMenu, "90 bpm relaxed electric piano, 4 bars"},
-};
-
-// List slots by index, as the sound players address them.
-const char* const kBattleSounds[] = {
-    "UIClick",     // 0 click of the battle windows
-    "WindowOpen",  // 1
-    "Defeat",      // 2
-    "Victory",     // 3
-    "BananaEat",   // 4 banana picked up
-    "ResultStar",  // 5 result star
-    "RoundLost",   // 6 online round lost
-    "RoundWon",    // 7 online round won
-    "Round1",      // 8 banner of round 1
-    "Round2",      // 9
-    "Round3",      // 10
-    "Fight",       // 11 fight banner
-    "FDeathCry",   // 12 the player's death cry, female hero
-    "DeathCry",    // 13 the player's death cry, male hero
-    "Reward",      // 14 reward pop-up
-};
-const char* const kMenuSounds[] = {"UIClick", "PlayButton", "Upgrade", "Back", "Unlock"};
-const char* const kMenuMusic[] = {"Menu"};
-const char* const kBattleMusic[] = {"Game", "Boss", "SPBoss", "PowerUp"};
-
-template <size_t N>
-constexpr int Count(const char* const (&)[N]) {
-    return static_cast<int>(N);
-}
 
 // One cache slot per synthesiser, so aliases share one clip (named after the first entry).
 struct Slot {
     Pcm (*make)() = nullptr;
-    const char* name = nullptr;
+    std::string name;
     std::mutex mutex;
     AudioClipPtr clip;
 
     void Renew() { clip = std::make_shared<const AudioClip>(name, std::function<Pcm()>(make)); }
 };
 
-struct Cache {
-    std::vector<std::unique_ptr<Slot>> slots;
-    std::vector<Slot*> byEntry;  // parallel to kTable
-    std::mutex threadMutex;
-    std::thread background;
+struct Entry {
+    SoundEntry cue;
+    Slot* slot = nullptr;
+};
 
-    Cache() {
-        for (const auto& e : kTable) {
-            auto it = std::find_if(slots.begin(), slots.end(), [&](const auto& s) { return s->make == e.make; });
-            if (it == slots.end()) {
-                slots.push_back(std::make_unique<Slot>());
-                slots.back()->make = e.make;
-                slots.back()->name = e.name;
-                slots.back()->Renew();
-                it = slots.end() - 1;
-            }
-            byEntry.push_back(it->get());
-        }
-    }
+struct Cache {
+    std::mutex registry;  // entries and slots (registration happens at start, lookups any time)
+    std::vector<Entry> entries;
+    std::vector<std::unique_ptr<Slot>> slots;
+
+    // The worker: one thread that makes what Prepare asks for, oldest request first. It starts
+    // with the first request and waits for more until the process ends.
+    std::mutex queueMutex;
+    std::condition_variable wake, idle;
+    std::deque<AudioClipPtr> queue;
+    std::vector<const AudioClip*> wanted;  // asked for since the last scene switch
+    bool busy = false;
+    bool stopping = false;
+    std::thread worker;
+
     ~Cache() {
-        if (background.joinable()) background.join();
+        {
+            std::lock_guard lock(queueMutex);
+            stopping = true;
+            queue.clear();
+        }
+        wake.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+
+    Slot* SlotFor(const SoundEntry& e) {
+        for (auto& s : slots)
+            if (s->make == e.make) return s.get();
+        slots.push_back(std::make_unique<Slot>());
+        Slot* s = slots.back().get();
+        s->make = e.make;
+        s->name = e.name;
+        s->Renew();
+        return s;
+    }
+
+    void Work() {
+        std::unique_lock lock(queueMutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stopping || !queue.empty(); });
+            if (stopping) return;
+            AudioClipPtr clip = std::move(queue.front());
+            queue.pop_front();
+            busy = true;
+            lock.unlock();
+            clip->pcm();
+            clip.reset();
+            lock.lock();
+            busy = false;
+            if (queue.empty()) idle.notify_all();
+        }
     }
 };
 
@@ -165,30 +93,110 @@ AudioClipPtr ClipOf(Slot& slot) {
 }
 
 AudioClipPtr Find(std::string_view name, SoundKind kind) {
-    for (size_t i = 0; i < kTable.size(); ++i)
-        if (kTable[i].kind == kind && name == kTable[i].name) return ClipOf(*TheCache().byEntry[i]);
-    return nullptr;
-}
-
-template <size_t N>
-AudioClipPtr Slot_(const char* const (&list)[N], int index, SoundKind kind) {
-    if (index < 0 || index >= static_cast<int>(N)) return nullptr;
-    return Find(list[index], kind);
-}
-
-void MakeAll() {
     Cache& c = TheCache();
+    Slot* slot = nullptr;
+    {
+        std::lock_guard lock(c.registry);
+        for (const Entry& e : c.entries)
+            if (e.cue.kind == kind && name == e.cue.name) slot = e.slot;
+    }
+    return slot ? ClipOf(*slot) : nullptr;
+}
+
+std::vector<Slot*> SlotsInUse(Cache& c) {
+    std::lock_guard lock(c.registry);
+    std::vector<Slot*> out;
+    for (const Entry& e : c.entries)
+        if (std::find(out.begin(), out.end(), e.slot) == out.end()) out.push_back(e.slot);
+    return out;
+}
+
+}  // namespace
+
+void AudioLibrary::Register(const SoundEntry& cue) {
+    if (!cue.make || cue.name.empty()) return;
+    Cache& c = TheCache();
+    std::lock_guard lock(c.registry);
+    for (Entry& e : c.entries)
+        if (e.cue.kind == cue.kind && e.cue.name == cue.name) {
+            if (e.cue.make != cue.make) e.slot = c.SlotFor(cue);
+            e.cue = cue;
+            return;
+        }
+    c.entries.push_back({cue, c.SlotFor(cue)});
+}
+
+void AudioLibrary::Register(const std::vector<SoundEntry>& entries) {
+    for (const SoundEntry& e : entries) Register(e);
+}
+
+AudioClipPtr AudioLibrary::Get(std::string_view name) { return Find(name, SoundKind::Effect); }
+AudioClipPtr AudioLibrary::Music(std::string_view name) { return Find(name, SoundKind::Music); }
+
+std::vector<SoundEntry> AudioLibrary::Table() {
+    Cache& c = TheCache();
+    std::lock_guard lock(c.registry);
+    std::vector<SoundEntry> out;
+    for (const Entry& e : c.entries) out.push_back(e.cue);
+    return out;
+}
+
+std::vector<std::string> AudioLibrary::EffectNames() {
+    std::vector<std::string> out;
+    for (const SoundEntry& e : Table())
+        if (e.kind == SoundKind::Effect) out.push_back(e.name);
+    return out;
+}
+
+std::vector<std::string> AudioLibrary::MusicNames() {
+    std::vector<std::string> out;
+    for (const SoundEntry& e : Table())
+        if (e.kind == SoundKind::Music) out.push_back(e.name);
+    return out;
+}
+
+namespace {
+void Queue(const AudioClipPtr& clip, bool keep) {
+    if (!clip) return;
+    Cache& c = TheCache();
+    {
+        std::lock_guard lock(c.queueMutex);
+        if (keep && std::find(c.wanted.begin(), c.wanted.end(), clip.get()) == c.wanted.end()) c.wanted.push_back(clip.get());
+        if (c.stopping || clip->IsMade() ||
+            std::find(c.queue.begin(), c.queue.end(), clip) != c.queue.end())
+            return;
+        c.queue.push_back(clip);
+        if (!c.worker.joinable()) c.worker = std::thread([&c] { c.Work(); });
+    }
+    c.wake.notify_one();
+}
+}  // namespace
+
+void AudioLibrary::Prepare(const AudioClipPtr& clip) { Queue(clip, true); }
+void AudioLibrary::MakeSoon(const AudioClipPtr& clip) { Queue(clip, false); }
+
+bool AudioLibrary::IsAskedFor(const AudioClip& clip) {
+    Cache& c = TheCache();
+    std::lock_guard lock(c.queueMutex);
+    return std::find(c.wanted.begin(), c.wanted.end(), &clip) != c.wanted.end();
+}
+
+void AudioLibrary::SynthesizeAll() {
     // Biggest first (the music), so the threads finish together.
-    std::vector<Slot*> order;
-    for (const auto& s : c.slots) order.push_back(s.get());
-    std::stable_partition(order.begin(), order.end(), [&](Slot* s) {
-        for (size_t i = 0; i < kTable.size(); ++i)
-            if (c.byEntry[i] == s) return kTable[i].kind == SoundKind::Music;
-        return false;
-    });
+    std::vector<AudioClipPtr> order;
+    {
+        Cache& c = TheCache();
+        std::lock_guard lock(c.registry);
+        for (SoundKind kind : {SoundKind::Music, SoundKind::Effect})
+            for (const Entry& e : c.entries) {
+                if (e.cue.kind != kind) continue;
+                AudioClipPtr clip = ClipOf(*e.slot);
+                if (std::find(order.begin(), order.end(), clip) == order.end()) order.push_back(clip);
+            }
+    }
     std::atomic<size_t> next{0};
     auto work = [&] {
-        for (size_t i; (i = next.fetch_add(1)) < order.size();) ClipOf(*order[i])->pcm();
+        for (size_t i; (i = next.fetch_add(1)) < order.size();) order[i]->pcm();
     };
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     std::vector<std::thread> pool;
@@ -197,76 +205,58 @@ void MakeAll() {
     for (auto& t : pool) t.join();
 }
 
-}  // namespace
-
-AudioClipPtr AudioLibrary::Get(std::string_view name) { return Find(name, SoundKind::Effect); }
-AudioClipPtr AudioLibrary::Music(std::string_view name) { return Find(name, SoundKind::Music); }
-AudioClipPtr AudioLibrary::BattleSound(int i) { return Slot_(kBattleSounds, i, SoundKind::Effect); }
-AudioClipPtr AudioLibrary::MenuSound(int i) { return Slot_(kMenuSounds, i, SoundKind::Effect); }
-AudioClipPtr AudioLibrary::MenuMusic(int i) { return Slot_(kMenuMusic, i, SoundKind::Music); }
-AudioClipPtr AudioLibrary::BattleMusic(int i) { return Slot_(kBattleMusic, i, SoundKind::Music); }
-int AudioLibrary::BattleSoundCount() { return Count(kBattleSounds); }
-int AudioLibrary::MenuSoundCount() { return Count(kMenuSounds); }
-int AudioLibrary::MenuMusicCount() { return Count(kMenuMusic); }
-int AudioLibrary::BattleMusicCount() { return Count(kBattleMusic); }
-
-std::string AudioLibrary::BattleSoundName(int i) {
-    return i >= 0 && i < Count(kBattleSounds) ? kBattleSounds[i] : std::string();
-}
-std::string AudioLibrary::MenuSoundName(int i) {
-    return i >= 0 && i < Count(kMenuSounds) ? kMenuSounds[i] : std::string();
-}
-
-const std::vector<SoundEntry>& AudioLibrary::Table() { return kTable; }
-
-std::vector<std::string> AudioLibrary::EffectNames() {
-    std::vector<std::string> out;
-    for (const auto& e : kTable)
-        if (e.kind == SoundKind::Effect) out.emplace_back(e.name);
-    return out;
-}
-
-std::vector<std::string> AudioLibrary::MusicNames() {
-    std::vector<std::string> out;
-    for (const auto& e : kTable)
-        if (e.kind == SoundKind::Music) out.emplace_back(e.name);
-    return out;
-}
-
-void AudioLibrary::SynthesizeAll() { MakeAll(); }
-
-void AudioLibrary::SynthesizeAllInBackground() {
-    Cache& c = TheCache();
-    std::lock_guard lock(c.threadMutex);
-    if (c.background.joinable()) return;
-    c.background = std::thread(MakeAll);
-}
-
 void AudioLibrary::WaitForSynthesis() {
     Cache& c = TheCache();
-    std::lock_guard lock(c.threadMutex);
-    if (c.background.joinable()) c.background.join();
+    std::unique_lock lock(c.queueMutex);
+    c.idle.wait(lock, [&] { return c.stopping || (c.queue.empty() && !c.busy); });
 }
+
+namespace {
+// Forgets made sounds that no mixer reads and `keep` does not name.
+template <class Keep>
+int ForgetIf(Keep&& keep) {
+    Audio::TrimCaches();  // the device's copies of sounds not playing go first
+    int dropped = 0;
+    for (Slot* s : SlotsInUse(TheCache())) {
+        AudioClipPtr clip = ClipOf(*s);
+        if (!clip->IsMade() || keep(*clip) || Audio::IsUsing(*clip)) continue;
+        if (clip->Forget() > 0) ++dropped;
+    }
+    return dropped;
+}
+}  // namespace
 
 void AudioLibrary::Clear() {
     WaitForSynthesis();
-    for (auto& s : TheCache().slots) {
-        std::lock_guard lock(s->mutex);
-        s->Renew();
+    {
+        Cache& c = TheCache();
+        std::lock_guard lock(c.queueMutex);
+        c.wanted.clear();
     }
+    ForgetIf([](const AudioClip&) { return false; });
 }
 
 int AudioLibrary::Trim() {
-    WaitForSynthesis();
-    int dropped = 0;
-    for (auto& s : TheCache().slots) {
-        std::lock_guard lock(s->mutex);
-        if (s->clip && s->clip->IsMade() && s->clip.use_count() == 1) {
-            s->Renew();
-            ++dropped;
-        }
+    return ForgetIf([](const AudioClip&) { return false; });
+}
+
+int AudioLibrary::ForgetUnwanted() {
+    Cache& c = TheCache();
+    std::vector<const AudioClip*> wanted;
+    {
+        std::lock_guard lock(c.queueMutex);
+        wanted.swap(c.wanted);
     }
-    return dropped;
+    return ForgetIf([&](const AudioClip& clip) { return std::find(wanted.begin(), wanted.end(), &clip) != wanted.end(); });
+}
+
+size_t AudioLibrary::MadeBytes() {
+    size_t bytes = 0;
+    for (Slot* s : SlotsInUse(TheCache())) {
+        AudioClipPtr clip = ClipOf(*s);
+        if (clip->IsMade()) bytes += clip->samples().size() * sizeof(int16_t);
+    }
+    return bytes;
 }
 
 void Serializer<AudioClipPtr>::Read(const Json& j, AudioClipPtr& clip, LoadContext& ctx) {
@@ -277,7 +267,9 @@ void Serializer<AudioClipPtr>::Read(const Json& j, AudioClipPtr& clip, LoadConte
     if (name.empty()) return;
     clip = AudioLibrary::Get(name);
     if (!clip) clip = AudioLibrary::Music(name);
-    if (!clip) ctx.Fail("unknown sound '" + name + "' (not in the sound set; see engine/audio/AudioLibrary.cpp)");
+    if (!clip) ctx.Fail("unknown sound '" + name + "' (no cue of that name is registered)");
+    // A prefab names the sounds its scene is about to play: have them ready for their first play.
+    AudioLibrary::Prepare(clip);
 }
 
 Json Serializer<AudioClipPtr>::Write(const AudioClipPtr& clip) { return clip ? Json(clip->name) : Json(); }

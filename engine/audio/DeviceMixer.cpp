@@ -10,8 +10,8 @@
 namespace engine {
 
 struct DeviceMixer::Chunk {
-    AudioClipPtr clip;  // held so the address stays unique while the chunk exists
-    std::vector<int16_t> pcm;
+    AudioClipPtr clip;          // held: a stereo clip's own samples are what the device reads
+    std::vector<int16_t> pcm;   // a mono clip spread to stereo
     Mix_Chunk* chunk = nullptr;
 };
 
@@ -53,20 +53,31 @@ DeviceMixer::~DeviceMixer() {
 DeviceMixer::Chunk& DeviceMixer::ChunkFor(const AudioClipPtr& clip) {
     for (auto& c : _chunks)
         if (c->clip == clip) return *c;
+    // The device keeps copies of what plays only: spreading a mono clip to stereo again on its
+    // next play costs far less than keeping every effect twice.
+    FreeIdleChunks();
     auto c = std::make_unique<Chunk>();
     c->clip = clip;
-    const int frames = clip->frames();
-    c->pcm.resize(static_cast<size_t>(frames) * 2);
-    for (int i = 0; i < frames; ++i) {
-        float l, r;
-        clip->Frame(i, l, r);
-        c->pcm[2 * i] = static_cast<int16_t>(std::lround(std::clamp(l, -1.0f, 1.0f) * 32767.0f));
-        c->pcm[2 * i + 1] = static_cast<int16_t>(std::lround(std::clamp(r, -1.0f, 1.0f) * 32767.0f));
+    const Pcm& data = clip->pcm();
+    const int16_t* samples = data.samples.data();
+    size_t count = data.samples.size();
+    if (data.channels != 2) {
+        c->pcm.resize(count * 2);
+        for (size_t i = 0; i < count; ++i) c->pcm[2 * i] = c->pcm[2 * i + 1] = data.samples[i];
+        samples = c->pcm.data();
+        count = c->pcm.size();
     }
-    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c->pcm.data()),
-                                 static_cast<Uint32>(c->pcm.size() * sizeof(int16_t)));
+    // The data is immutable and the chunk holds the clip, so the device may read it in place.
+    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples)),
+                                 static_cast<Uint32>(count * sizeof(int16_t)));
     _chunks.push_back(std::move(c));
     return *_chunks.back();
+}
+
+bool DeviceMixer::Uses(const AudioClip& clip) const {
+    for (const auto& c : _chunks)
+        if (c->clip.get() == &clip) return true;
+    return false;
 }
 
 void DeviceMixer::Start(int voice, const AudioClipPtr& clip, float volume, bool loop) {
@@ -87,21 +98,20 @@ void DeviceMixer::Start(int voice, const AudioClipPtr& clip, float volume, bool 
 
 void DeviceMixer::Stop(int voice) { Mix_HaltChannel(voice); }
 
-int DeviceMixer::TrimCaches() {
-    int dropped = 0;
-    for (auto it = _chunks.begin(); it != _chunks.end();) {
-        bool playing = false;
-        for (int v = 0; v < _voices && !playing; ++v) playing = Mix_Playing(v) && Mix_GetChunk(v) == (*it)->chunk;
-        if (playing) {
-            ++it;
-            continue;
-        }
-        Mix_FreeChunk((*it)->chunk);
-        it = _chunks.erase(it);
-        ++dropped;
-    }
-    return dropped;
+int DeviceMixer::FreeIdleChunks() {
+    std::vector<Mix_Chunk*> playing;
+    for (int v = 0; v < _voices; ++v)
+        if (Mix_Playing(v)) playing.push_back(Mix_GetChunk(v));
+    const size_t before = _chunks.size();
+    std::erase_if(_chunks, [&](const std::unique_ptr<Chunk>& c) {
+        if (std::find(playing.begin(), playing.end(), c->chunk) != playing.end()) return false;
+        Mix_FreeChunk(c->chunk);
+        return true;
+    });
+    return static_cast<int>(before - _chunks.size());
 }
+
+int DeviceMixer::TrimCaches() { return FreeIdleChunks(); }
 
 void DeviceMixer::SetVolume(int voice, float volume) {
     Mix_Volume(voice, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));

@@ -27,6 +27,9 @@ public:
     virtual void SetPaused(bool paused) = 0;
     /// Low memory: drops the backend's own copies of sounds not playing. Returns how many went.
     virtual int TrimCaches() { return 0; }
+    /// True while the backend may read `clip`'s data (playing, fading out, or held in a copy
+    /// that points into it).
+    virtual bool Uses(const AudioClip& clip) const = 0;
 };
 
 /// Mixes in software at 44.1 kHz stereo, exactly as much audio per Advance as the time given.
@@ -48,6 +51,7 @@ public:
     bool IsPlaying(int voice) const override;
     void Advance(double seconds) override;
     void SetPaused(bool paused) override { _paused = paused; }
+    bool Uses(const AudioClip& clip) const override;
 
     /// Renders `frames` frames into `out` (float stereo) and moves voices on.
     void Render(float* out, int frames);
@@ -81,8 +85,9 @@ private:
     bool _paused = false;
 };
 
-/// Plays through SDL2_mixer on the sound device: one mixer channel per voice, clips converted
-/// to 16-bit stereo chunks once and kept for the rest of the run.
+/// Plays through SDL2_mixer on the sound device: one mixer channel per voice. A stereo clip is
+/// played from its own samples; a mono one from a stereo copy. A chunk lives while it plays: the
+/// next start frees the idle ones.
 class DeviceMixer : public Mixer {
 public:
     /// Opens the device; returns null when there is none, and logs why, or with `error` set
@@ -98,11 +103,13 @@ public:
     void Advance(double) override {}
     void SetPaused(bool paused) override;
     int TrimCaches() override;
+    bool Uses(const AudioClip& clip) const override;
 
 private:
     explicit DeviceMixer(int voices);
     struct Chunk;
     Chunk& ChunkFor(const AudioClipPtr& clip);
+    int FreeIdleChunks();
 
     int _voices;
     bool _sdlAudioStarted = false;

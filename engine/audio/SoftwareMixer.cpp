@@ -57,6 +57,13 @@ void SoftwareMixer::SetVolume(int voice, float volume) { _voices[voice].volume =
 
 bool SoftwareMixer::IsPlaying(int voice) const { return _voices[voice].playing; }
 
+bool SoftwareMixer::Uses(const AudioClip& clip) const {
+    if (!_output) return false;  // moving voices on needs their lengths only
+    for (const Voice& v : _voices)
+        if ((v.playing && v.clip.get() == &clip) || (v.fadeOut > 0 && v.fading.get() == &clip)) return true;
+    return false;
+}
+
 void SoftwareMixer::Skip(Voice& v, int frames) {
     v.fadeOut = 0;
     v.fading.reset();
@@ -79,6 +86,7 @@ void SoftwareMixer::Render(float* out, int frames) {
     for (Voice& v : _voices) {
         if (v.fadeOut > 0 && v.fading) {
             const AudioClip& c = *v.fading;
+            c.pcm();  // a clip started while nothing rendered may not hold its data
             const int n = std::min(frames, v.fadeOut);
             for (int i = 0; i < n; ++i) {
                 if (v.fadingCursor >= c.frames()) {
@@ -96,6 +104,7 @@ void SoftwareMixer::Render(float* out, int frames) {
         }
         if (!v.playing) continue;
         const AudioClip& c = *v.clip;
+        c.pcm();
         const int64_t length = c.frames();
         for (int i = 0; i < frames; ++i) {
             if (v.cursor >= length) {

@@ -233,7 +233,8 @@ Pcm MakeClip(Buffer mono, float peak) {
     Normalize(mono, peak * kHeadroom);
     Pcm pcm;
     pcm.channels = 1;
-    pcm.samples = std::move(mono);
+    pcm.samples.resize(mono.size());
+    for (size_t i = 0; i < mono.size(); ++i) pcm.samples[i] = Pcm::FromFloat(mono[i]);
     return pcm;
 }
 
@@ -271,9 +272,12 @@ Pcm Loop::Finish(float rms) {
     pcm.framesPerBeat = _framesPerBeat;
     pcm.samples.resize(static_cast<size_t>(_frames) * 2);
     for (int i = 0; i < _frames; ++i) {
-        pcm.samples[2 * i] = _l[i] * g;
-        pcm.samples[2 * i + 1] = _r[i] * g;
+        pcm.samples[2 * i] = Pcm::FromFloat(_l[i] * g);
+        pcm.samples[2 * i + 1] = Pcm::FromFloat(_r[i] * g);
     }
+    // The float mix is four times the clip: let it go now rather than with the loop.
+    Buffer().swap(_l);
+    Buffer().swap(_r);
     return pcm;
 }
 

@@ -111,7 +111,7 @@ AudioClipPtr ReadWav(const std::string& path) {
             pcm.channels = channels;
             pcm.samples.resize(size / 2);
             for (size_t i = 0; i < pcm.samples.size(); ++i)
-                pcm.samples[i] = static_cast<int16_t>(Get16(&bytes[body + 2 * i])) / 32768.0f;
+                pcm.samples[i] = static_cast<int16_t>(Get16(&bytes[body + 2 * i]));
             auto clip = std::make_shared<const AudioClip>(path, std::move(pcm));
             return clip;
         }

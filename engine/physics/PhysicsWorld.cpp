@@ -93,7 +93,13 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 void PhysicsWorld::CreateBullet() {
-    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms (4.4 MB,
+    // resident from the start); a battle has a few dozen touching pairs. Past the pool Bullet
+    // allocates, so a crowd still works.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _filter = std::make_unique<LayerFilter>();

@@ -372,20 +372,20 @@ GLuint GlRenderer::TextureFor(const std::string& name) {
         // The name now holds another image: the render target's texture stays with the target.
         t = Texture{};
     }
-    const bool usable = img && img->width > 0 && img->height > 0 &&
-                        img->rgba.size() >= static_cast<size_t>(img->width) * img->height * 4;
-    if (!usable) {
+    const bool current = t.id && img && t.version == img->version && t.source == img;
+    if (current) return t.id;
+    if (img && img->fill && !img->HasPixels()) img->fill(*img);
+    if (!img || !img->HasPixels()) {
         if (!t.missingLogged) {
             Log::Error("renderer: image '" + name + "' has no pixels yet; drawing it white");
             t.missingLogged = true;
         }
         return _whiteTexture;
     }
-    if (!t.id || t.version != img->version || t.source != img) {
-        t.id = Upload(*img, t.id);
-        t.version = img->version;
-        t.source = img;
-    }
+    t.id = Upload(*img, t.id);
+    t.version = img->version;
+    t.source = img;
+    if (img->fill) std::vector<uint8_t>().swap(img->rgba);  // the texture has it; made again if lost
     return t.id;
 }
 

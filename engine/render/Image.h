@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ struct Image {
     bool repeat = false;
     /// Set for images the renderer fills itself (render targets: portraits, map pictures).
     bool gpuOnly = false;
+    /// Pixels on demand: when set, `rgba` may be empty; the renderer has `fill` write it right
+    /// before an upload (the first, or after a lost GL context) and lets it go once the texture
+    /// has it, so the picture is not kept twice.
+    std::function<void(Image&)> fill;
+
+    /// Whether the pixels are in `rgba` now.
+    bool HasPixels() const { return width > 0 && height > 0 && rgba.size() >= static_cast<size_t>(width) * height * 4; }
 };
 
 /// Named images shared by the whole process ("Sprites/Diamond", "Portrait/Hero0", "FontAtlas").

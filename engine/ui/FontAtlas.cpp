@@ -115,12 +115,25 @@ void FontAtlas::Publish() {
     if (img == _impl->published && img->width == _impl->width) return;
     img->width = _impl->width;
     img->height = _impl->height;
-    img->rgba.assign(static_cast<size_t>(img->width) * img->height * 4, 255);
-    for (size_t i = 0; i < _impl->alpha.size(); ++i) img->rgba[i * 4 + 3] = _impl->alpha[i];
+    // White with coverage in alpha, written only when the renderer uploads it (4 MB it would
+    // otherwise keep beside its texture, and that a run without a picture never needs).
+    img->rgba.clear();
+    img->fill = [impl = _impl.get()](Image& out) {
+        out.rgba.assign(static_cast<size_t>(impl->width) * impl->height * 4, 255);
+        for (size_t i = 0; i < impl->alpha.size(); ++i) out.rgba[i * 4 + 3] = impl->alpha[i];
+    };
     img->filterLinear = true;
     img->repeat = false;
     ++img->version;
     _impl->published = img;
+}
+
+int FontAtlas::width() const { return _ok ? _impl->width : 0; }
+int FontAtlas::height() const { return _ok ? _impl->height : 0; }
+
+uint8_t FontAtlas::CoverageAt(int x, int y) const {
+    if (!_ok || x < 0 || y < 0 || x >= _impl->width || y >= _impl->height) return 0;
+    return _impl->alpha[static_cast<size_t>(y) * _impl->width + x];
 }
 
 const GlyphInfo& FontAtlas::Glyph(char32_t codepoint, bool bold) const {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -32,6 +33,11 @@ public:
     float lineGap() const { return _lineGap; }
     /// Distance between baselines for size 1 (multiply by the font size).
     float LineHeightPerUnit() const { return (_ascent - _descent + _lineGap) / kBaseSize; }
+    /// The glyphs' coverage, one byte a pixel, rows top to bottom (the picture in ImageLibrary
+    /// gets its pixels only when the renderer uploads it).
+    int width() const;
+    int height() const;
+    uint8_t CoverageAt(int x, int y) const;  ///< 0 outside the atlas
 
     /// Folder and files the atlas reads (tests may point it elsewhere before first use). The
     /// Android app packs the same two fonts as assets (android/app/build.gradle).

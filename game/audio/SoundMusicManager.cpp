@@ -1,7 +1,9 @@
 #include "game/audio/SoundMusicManager.h"
 
-#include "engine/audio/AudioLibrary.h"
 #include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Scene.h"
+#include "game/audio/GameSounds.h"
 #include "game/core/DataFunctions.h"
 #include "game/core/EventDispatcher.h"
 #include "game/core/EventStringEnum.h"
@@ -27,10 +29,11 @@ void FillFromLibrary(std::vector<engine::AudioClipPtr>& list, int count, engine:
 
 void SoundMusicManager::Awake() {
     instance = this;
-    FillFromLibrary(audioClips_Music_Main, engine::AudioLibrary::MenuMusicCount(), &engine::AudioLibrary::MenuMusic);
-    FillFromLibrary(audioClips_Sound_Main, engine::AudioLibrary::MenuSoundCount(), &engine::AudioLibrary::MenuSound);
-    FillFromLibrary(audioClips_Music_Game, engine::AudioLibrary::BattleMusicCount(), &engine::AudioLibrary::BattleMusic);
-    FillFromLibrary(audioClips_Sound_Game, engine::AudioLibrary::BattleSoundCount(), &engine::AudioLibrary::BattleSound);
+    FillFromLibrary(audioClips_Music_Main, sounds::MenuMusicCount(), &sounds::MenuMusic);
+    FillFromLibrary(audioClips_Sound_Main, sounds::MenuSoundCount(), &sounds::MenuSound);
+    FillFromLibrary(audioClips_Music_Game, sounds::BattleMusicCount(), &sounds::BattleMusic);
+    FillFromLibrary(audioClips_Sound_Game, sounds::BattleSoundCount(), &sounds::BattleSound);
+    PrepareSoundsFor(gameObject().scene() ? gameObject().scene()->name() : std::string());
 }
 
 void SoundMusicManager::OnEnable() {

@@ -76,10 +76,9 @@ Rgba MetalAt(const Metal& m, float t) {
 std::vector<float> WordCoverage(const std::string& word, int w, int h, float& inkTop, float& inkBottom) {
     std::vector<float> cov(static_cast<size_t>(w) * h, 0.0f);
     auto& font = engine::ui::FontAtlas::Get();
-    auto atlas = engine::ImageLibrary::Find(engine::ui::FontAtlas::kImageName);
     inkTop = 0.2f * h;
     inkBottom = 0.8f * h;
-    if (!font.ok() || !atlas || atlas->width <= 0) return cov;
+    if (!font.ok() || font.width() <= 0) return cov;
     float minY = 1e9f, maxY = -1e9f, pen = 0.0f, left = 1e9f, right = -1e9f;
     for (char c : word) {
         const auto& g = font.Glyph(static_cast<unsigned char>(c), true);
@@ -98,14 +97,13 @@ std::vector<float> WordCoverage(const std::string& word, int w, int h, float& in
     const float oy = 0.5f * (static_cast<float>(h) - (maxY - minY) * scale) - minY * scale;
     inkTop = oy + minY * scale;
     inkBottom = oy + maxY * scale;
-    const int aw = atlas->width, ah = atlas->height;
+    const int aw = font.width(), ah = font.height();
     auto sample = [&](float u, float v) {  // bilinear, atlas pixels
         u -= 0.5f, v -= 0.5f;
         const int x0 = static_cast<int>(std::floor(u)), y0 = static_cast<int>(std::floor(v));
         const float fx = u - static_cast<float>(x0), fy = v - static_cast<float>(y0);
         auto at = [&](int x, int y) {
-            if (x < 0 || y < 0 || x >= aw || y >= ah) return 0.0f;
-            return atlas->rgba[(static_cast<size_t>(y) * aw + x) * 4 + 3] / 255.0f;
+            return font.CoverageAt(x, y) / 255.0f;
         };
         return (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) + (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
     };

@@ -3,11 +3,14 @@
 
 #include <SDL2/SDL.h>
 
+#include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/app/AppLifecycle.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioLibrary.h"
+#include "engine/audio/TestSounds.h"
 #include "engine/render/Image.h"
 #include "support/EngineTest.h"
 
@@ -22,6 +25,7 @@ protected:
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         AppLifecycle::Reset();
+        testsounds::Register();
         Audio::Init(AudioMode::Null);
     }
     void TearDown() override {
@@ -44,7 +48,7 @@ TEST_F(AppLifecycleTest, ATripToTheBackgroundPausesTheSoundAndTellsEachSubscribe
     std::vector<std::string> calls;
     AppLifecycle::OnEnteringBackground([&] { calls.push_back("background"); });
     AppLifecycle::OnResumed([&] { calls.push_back("resumed"); });
-    Audio::PlayMusic(AudioLibrary::Music("Menu"));
+    Audio::PlayMusic(AudioLibrary::Music("TestLoopA"));
 
     Send({SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND});
     EXPECT_TRUE(AppLifecycle::InBackground());
@@ -86,11 +90,13 @@ TEST_F(AppLifecycleTest, UnsubscribedCallbacksAreNotCalledAndOthersLeaveTheQueue
 // Low memory: what can be made again goes; what someone holds or plays stays (pictures made on
 // demand need a GL renderer: tests/engine/render/LifecycleRenderTest.cpp).
 TEST_F(AppLifecycleTest, LowMemoryDropsSoundsAndPicturesThatCanBeMadeAgain) {
-    AudioLibrary::WaitForSynthesis();
-    AudioClipPtr held = AudioLibrary::Get("HeavyHit");
-    held->pcm();
-    AudioLibrary::Get("UIClick")->pcm();
-    ASSERT_TRUE(AudioLibrary::Get("UIClick")->IsMade());
+    // Recorded, so that the sounds are heard and kept as on a device.
+    const std::string wav = (std::filesystem::temp_directory_path() / ("rumble_lowmem_" + std::to_string(::getpid()) + ".wav")).string();
+    ASSERT_TRUE(Audio::StartRecording(wav));
+    AudioClipPtr playing = AudioLibrary::Music("TestLoopB");
+    Audio::PlayMusic(playing);
+    AudioLibrary::Get("TestBlip")->pcm();
+    ASSERT_TRUE(AudioLibrary::Get("TestBlip")->IsMade());
 
     auto drawn = ImageLibrary::Get("Test/Drawn");
     drawn->width = drawn->height = 4;
@@ -100,11 +106,13 @@ TEST_F(AppLifecycleTest, LowMemoryDropsSoundsAndPicturesThatCanBeMadeAgain) {
 
     Send({SDL_APP_LOWMEMORY});
     EXPECT_EQ(told, 1);
-    EXPECT_FALSE(AudioLibrary::Get("UIClick")->IsMade()) << "nobody held it: made again when next heard";
-    EXPECT_EQ(AudioLibrary::Get("HeavyHit"), held) << "a held sound stays the same clip";
-    EXPECT_TRUE(held->IsMade());
+    EXPECT_FALSE(AudioLibrary::Get("TestBlip")->IsMade()) << "not playing: made again when next heard";
+    EXPECT_EQ(AudioLibrary::Music("TestLoopB"), playing) << "a sound stays the same clip";
+    EXPECT_TRUE(playing->IsMade()) << "a playing sound stays";
     EXPECT_NE(ImageLibrary::Find("Test/Drawn"), nullptr) << "no provider can make it again";
-    EXPECT_FALSE(AudioLibrary::Get("UIClick")->samples().empty());
+    EXPECT_FALSE(AudioLibrary::Get("TestBlip")->samples().empty());
+    Audio::StopRecording();
+    std::filesystem::remove(wav);
 }
 
 }  // namespace

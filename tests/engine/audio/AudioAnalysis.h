@@ -11,6 +11,7 @@ namespace audiotest {
 
 /// Left channel (or the mono channel) of a clip as plain samples.
 inline std::vector<float> Mono(const engine::AudioClip& c) {
+    c.pcm();
     std::vector<float> out(static_cast<size_t>(c.frames()));
     for (int i = 0; i < c.frames(); ++i) {
         float l, r;

@@ -1,163 +1,188 @@
-// Every sound the game asks for exists, and bad requests give nothing rather than something wrong.
+// The cue registry: names onto synthesisers, clips made when needed (or ahead on the worker) and
+// let go again when nothing plays or asks for them. The sounds are the tests' own (TestSounds.h).
 #include <gtest/gtest.h>
 
-#include <set>
+#include <algorithm>
+#include <filesystem>
+#include <unistd.h>
 
-#include "AudioAnalysis.h"
+#include "TestSounds.h"
+#include "engine/audio/Audio.h"
 #include "engine/audio/AudioLibrary.h"
-#include "engine/core/Log.h"
+#include "engine/scene/FrameLoop.h"
 #include "engine/scene/Reflection.h"
+#include "engine/scene/Scene.h"
 
 using namespace engine;
 
 namespace {
 
-// The fighter's cue names; those a female fighter asks for with an "F" in front are marked.
-struct FighterCue {
-    const char* name;
-    bool prefixed;
-};
-const FighterCue kFighterCues[] = {
-    {"Jump", true},       {"Land", true},      {"Hurt", true},      {"PlayerKO", true},  {"EnemyKO", true},
-    {"EnemyDeath", true}, {"PowerUp", true},   {"BossDeath", false}, {"NormalHit", false}, {"HeavyHit", false},
-    {"DefendHit", false}, {"Drop", false},     {"Pick", false},     {"Whoosh", false},   {"GunShot", false},
-};
-
-// Props' break sounds and weapons' hit and drop sounds, as the content refers to them.
-const char* const kObjectSounds[] = {"WoodBreak",      "CrateBreak",     "MetalBreak",      "BarrelBreak",
-                                     "CardboardBreak", "BoxBreak",       "GlassBreak",      "WeaponHitWood",
-                                     "WeaponHitMetal", "WeaponHitBlade", "WeaponHitPan",    "WeaponDropWood",
-                                     "WeaponDropMetal", "WeaponDropBlade", "Diamond"};
-
-void ExpectPlayable(const AudioClipPtr& clip, const std::string& what) {
-    ASSERT_NE(clip, nullptr) << what << " does not resolve to a sound";
-    const auto x = audiotest::Mono(*clip);
-    EXPECT_GT(clip->length(), 0.02) << what;
-    EXPECT_GT(audiotest::Peak(x), 0.2f) << what << " is nearly silent";
-    EXPECT_LE(audiotest::Peak(x), 0.95f) << what << " leaves no headroom";
-    EXPECT_EQ(clip->sampleRate(), AudioClip::kSampleRate) << what;
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
 }
+
+class AudioLibraryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testsounds::Register();
+        FrameLoop::Reset();
+        Audio::Init(AudioMode::Null);
+        AudioLibrary::Clear();
+        _wav = (std::filesystem::temp_directory_path() / ("rumble_library_" + std::to_string(::getpid()) + ".wav")).string();
+    }
+    void TearDown() override {
+        Audio::Shutdown();
+        FrameLoop::Reset();
+        std::filesystem::remove(_wav);
+    }
+    // Sound is "heard": a recording runs, so sounds are made and kept as a device would need them.
+    void Hear() { ASSERT_TRUE(Audio::StartRecording(_wav)); }
+
+    std::string _wav;
+};
 
 }  // namespace
 
-TEST(AudioLibrary, EveryFighterCueResolvesInMaleAndFemaleForm) {
-    for (const auto& cue : kFighterCues) {
-        ExpectPlayable(AudioLibrary::Get(cue.name), cue.name);
-        ExpectPlayable(AudioLibrary::Get(std::string("F") + cue.name), std::string("F") + cue.name);
-    }
-}
-
-TEST(AudioLibrary, EveryPropAndWeaponSoundResolves) {
-    for (const char* name : kObjectSounds) ExpectPlayable(AudioLibrary::Get(name), name);
-}
-
-TEST(AudioLibrary, EveryListIndexTheGameUsesResolves) {
-    ASSERT_EQ(AudioLibrary::BattleSoundCount(), 15);
-    for (int i = 0; i <= 14; ++i) ExpectPlayable(AudioLibrary::BattleSound(i), "battle sound " + std::to_string(i));
-    ASSERT_EQ(AudioLibrary::MenuSoundCount(), 5);
-    for (int i = 0; i <= 4; ++i) ExpectPlayable(AudioLibrary::MenuSound(i), "menu sound " + std::to_string(i));
-    ExpectPlayable(AudioLibrary::MenuMusic(0), "menu music 0");
-    for (int i = 0; i < AudioLibrary::BattleMusicCount(); ++i)
-        ExpectPlayable(AudioLibrary::BattleMusic(i), "battle music " + std::to_string(i));
-}
-
-TEST(AudioLibrary, EveryMusicCueResolvesToALoopDistinctFromTheEffectOfTheSameName) {
-    for (const char* name : {"Game", "Boss", "SPBoss", "PowerUp", "Menu"}) {
-        AudioClipPtr music = AudioLibrary::Music(name);
-        ExpectPlayable(music, std::string("music ") + name);
-        EXPECT_GT(music->framesPerBeat(), 0) << name;
-        EXPECT_GE(music->length(), 6.0) << name;
-        EXPECT_LE(music->length(), 16.0) << name;
-    }
-    // "PowerUp" is both the fighter's shout and the power-up track.
-    EXPECT_NE(AudioLibrary::Get("PowerUp"), AudioLibrary::Music("PowerUp"));
-    EXPECT_LT(AudioLibrary::Get("PowerUp")->length(), 2.0);
-}
-
-TEST(AudioLibrary, TheDeathCriesAreTheSlotsTheHeroUses) {
-    // The player's death cry: slot 12 for a heroine, 13 for a hero.
-    EXPECT_EQ(AudioLibrary::BattleSound(12), AudioLibrary::Get("FDeathCry"));
-    EXPECT_EQ(AudioLibrary::BattleSound(13), AudioLibrary::Get("DeathCry"));
-    EXPECT_EQ(AudioLibrary::MenuSound(0), AudioLibrary::BattleSound(0));  // one click everywhere
-}
-
-TEST(AudioLibrary, OutOfRangeSlotsAndUnknownNamesGiveNothing) {
-    EXPECT_EQ(AudioLibrary::BattleSound(-1), nullptr);
-    EXPECT_EQ(AudioLibrary::BattleSound(15), nullptr);
-    EXPECT_EQ(AudioLibrary::MenuSound(5), nullptr);
-    EXPECT_EQ(AudioLibrary::MenuMusic(1), nullptr);
-    EXPECT_EQ(AudioLibrary::BattleMusic(4), nullptr);
-    EXPECT_EQ(AudioLibrary::Get("NoSuchCue"), nullptr);
+TEST_F(AudioLibraryTest, CuesResolveByExactNameWithinTheirKind) {
+    ASSERT_NE(AudioLibrary::Get("TestHit"), nullptr);
+    EXPECT_EQ(AudioLibrary::Get("TestHit")->name, "TestHit");
+    ASSERT_NE(AudioLibrary::Music("TestLoopA"), nullptr);
+    EXPECT_EQ(AudioLibrary::Get("TestLoopA"), nullptr) << "music is not an effect";
+    EXPECT_EQ(AudioLibrary::Music("TestHit"), nullptr) << "an effect is not music";
+    EXPECT_EQ(AudioLibrary::Get("testhit"), nullptr);
     EXPECT_EQ(AudioLibrary::Get(""), nullptr);
-    EXPECT_EQ(AudioLibrary::Get("heavyhit"), nullptr);  // names are exact
-    EXPECT_EQ(AudioLibrary::Get("Game"), nullptr);      // music is not an effect
-    EXPECT_EQ(AudioLibrary::Music("HeavyHit"), nullptr);
+    EXPECT_EQ(AudioLibrary::Get("NoSuchCue"), nullptr);
+    EXPECT_TRUE(Contains(AudioLibrary::EffectNames(), "TestBlip"));
+    EXPECT_FALSE(Contains(AudioLibrary::EffectNames(), "TestLoopB"));
+    EXPECT_TRUE(Contains(AudioLibrary::MusicNames(), "TestLoopB"));
 }
 
-TEST(AudioLibrary, RequestsShareOneClipAndAliasesShareTheirSynthesiser) {
-    EXPECT_EQ(AudioLibrary::Get("HeavyHit"), AudioLibrary::Get("HeavyHit"));
-    EXPECT_EQ(AudioLibrary::Get("CrateBreak"), AudioLibrary::Get("WoodBreak"));
-    EXPECT_EQ(AudioLibrary::Get("FHeavyHit"), AudioLibrary::Get("HeavyHit"));
+TEST_F(AudioLibraryTest, RequestsShareOneClipAndAliasesShareTheirSynthesiser) {
+    EXPECT_EQ(AudioLibrary::Get("TestHit"), AudioLibrary::Get("TestHit"));
+    EXPECT_EQ(AudioLibrary::Get("TestVoiceAgain"), AudioLibrary::Get("TestVoice"));
+    EXPECT_EQ(AudioLibrary::Get("TestVoiceAgain")->name, "TestVoice") << "named after the first entry";
+    EXPECT_NE(AudioLibrary::Get("TestHit"), AudioLibrary::Get("TestBlip"));
 }
 
-TEST(AudioLibrary, SynthesisIsDeterministic) {
-    const std::vector<float> before = AudioLibrary::Get("FHurt")->samples();
-    AudioLibrary::Clear();
-    EXPECT_EQ(AudioLibrary::Get("FHurt")->samples(), before);
+TEST_F(AudioLibraryTest, RegisteringANameAgainTakesTheNewSynthesiserAndAddsNothing) {
+    AudioLibrary::Register({"TestSwap", SoundKind::Effect, testsounds::Blip, "first"});
+    const size_t cues = AudioLibrary::Table().size();
+    EXPECT_EQ(AudioLibrary::Get("TestSwap")->frames(), AudioLibrary::Get("TestBlip")->frames());
+    AudioLibrary::Register({"TestSwap", SoundKind::Effect, testsounds::Hit, "second"});
+    EXPECT_EQ(AudioLibrary::Table().size(), cues);
+    EXPECT_EQ(AudioLibrary::Get("TestSwap")->frames(), AudioLibrary::Get("TestHit")->frames());
+    testsounds::Register();
+    EXPECT_EQ(AudioLibrary::Table().size(), cues);
+    // Without a name or a synthesiser there is nothing to register.
+    AudioLibrary::Register({"", SoundKind::Effect, testsounds::Hit, ""});
+    AudioLibrary::Register({"TestNothing", SoundKind::Effect, nullptr, ""});
+    EXPECT_EQ(AudioLibrary::Table().size(), cues);
+    EXPECT_EQ(AudioLibrary::Get("TestNothing"), nullptr);
 }
 
-TEST(AudioLibrary, TableNamesAreUniqueWithinTheirKind) {
-    std::set<std::string> effects, music;
-    for (const auto& e : AudioLibrary::Table()) {
-        auto& names = e.kind == SoundKind::Effect ? effects : music;
-        EXPECT_TRUE(names.insert(e.name).second) << "duplicate " << e.name;
-        EXPECT_NE(e.make, nullptr) << e.name;
-    }
-    for (int i = 0; i < AudioLibrary::BattleSoundCount(); ++i)
-        EXPECT_TRUE(effects.count(AudioLibrary::BattleSoundName(i))) << i;
-    for (int i = 0; i < AudioLibrary::MenuSoundCount(); ++i) EXPECT_TRUE(effects.count(AudioLibrary::MenuSoundName(i)));
-}
-
-TEST(AudioLibrary, PrefabSoundFieldsReadNamesAndRefuseUnknownOnes) {
-    LoadContext ctx("resources/GameWeapons/6Pan.json");
+TEST_F(AudioLibraryTest, PrefabSoundFieldsReadNamesAndRefuseUnknownOnes) {
+    LoadContext ctx("resources/Test/Thing.json");
     AudioClipPtr clip;
-    Serializer<AudioClipPtr>::Read(Json("WeaponHitPan"), clip, ctx);
-    EXPECT_EQ(clip, AudioLibrary::Get("WeaponHitPan"));
-    EXPECT_EQ(Serializer<AudioClipPtr>::Write(clip), Json("WeaponHitPan"));
+    Serializer<AudioClipPtr>::Read(Json("TestHit"), clip, ctx);
+    EXPECT_EQ(clip, AudioLibrary::Get("TestHit"));
+    EXPECT_EQ(Serializer<AudioClipPtr>::Write(clip), Json("TestHit"));
+    Serializer<AudioClipPtr>::Read(Json("TestLoopA"), clip, ctx);
+    EXPECT_EQ(clip, AudioLibrary::Music("TestLoopA")) << "a music cue is a sound too";
     Serializer<AudioClipPtr>::Read(Json(), clip, ctx);
     EXPECT_EQ(clip, nullptr);
     Serializer<AudioClipPtr>::Read(Json(""), clip, ctx);
     EXPECT_EQ(clip, nullptr);
     try {
-        Serializer<AudioClipPtr>::Read(Json("PanBong"), clip, ctx);
+        Serializer<AudioClipPtr>::Read(Json("TestBong"), clip, ctx);
         FAIL() << "an unknown sound name must be refused";
     } catch (const ResourceError& e) {
-        EXPECT_NE(std::string(e.what()).find("PanBong"), std::string::npos);
-        EXPECT_NE(std::string(e.what()).find("6Pan.json"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("TestBong"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("Thing.json"), std::string::npos);
     }
     EXPECT_THROW(Serializer<AudioClipPtr>::Read(Json(3), clip, ctx), ResourceError);
 }
 
-TEST(AudioLibrary, HoldingAClipCostsNothingUntilItIsHeardOrPrepared) {
-    AudioLibrary::Clear();
-    AudioClipPtr boss = AudioLibrary::Music("Boss");
-    AudioClipPtr hit = AudioLibrary::Get("HeavyHit");
-    EXPECT_FALSE(boss->IsMade());
+TEST_F(AudioLibraryTest, HoldingAClipCostsNothingUntilItIsUsed) {
+    AudioClipPtr loop = AudioLibrary::Music("TestLoopB");
+    AudioClipPtr hit = AudioLibrary::Get("TestHit");
+    EXPECT_FALSE(loop->IsMade());
     EXPECT_FALSE(hit->IsMade());
-    EXPECT_GT(hit->frames(), 0);  // first use makes it
+    EXPECT_EQ(hit->samples().size(), static_cast<size_t>(0.4f * AudioClip::kSampleRate));  // first use makes it
     EXPECT_TRUE(hit->IsMade());
+    EXPECT_EQ(hit->frames(), static_cast<int>(hit->samples().size()));
     AudioLibrary::SynthesizeAll();
-    EXPECT_TRUE(boss->IsMade());
-    for (const auto& e : AudioLibrary::Table())
-        EXPECT_TRUE((e.kind == SoundKind::Music ? AudioLibrary::Music(e.name) : AudioLibrary::Get(e.name))->IsMade())
-            << e.name;
+    EXPECT_TRUE(loop->IsMade());
+    EXPECT_GE(AudioLibrary::MadeBytes(), loop->samples().size() * sizeof(int16_t));
 }
 
-TEST(AudioLibrary, BackgroundSynthesisAndRequestsMeetSafely) {
-    AudioLibrary::Clear();
-    AudioLibrary::SynthesizeAllInBackground();
-    // Requests while the background work runs get complete clips.
-    for (int i = 0; i < AudioLibrary::BattleSoundCount(); ++i) EXPECT_GT(AudioLibrary::BattleSound(i)->frames(), 0);
+TEST_F(AudioLibraryTest, PrepareMakesSoundsAheadOnTheWorker) {
+    AudioClipPtr loop = AudioLibrary::Music("TestLoopB");
+    for (const char* name : {"TestHit", "TestBlip", "TestVoice"}) AudioLibrary::Prepare(AudioLibrary::Get(name));
+    AudioLibrary::Prepare(loop);
+    // Asking while the worker is at it gives complete sounds.
+    EXPECT_EQ(loop->frames(), 6 * AudioClip::kSampleRate / 2);
+    EXPECT_GT(AudioLibrary::Get("TestBlip")->frames(), 0);
     AudioLibrary::WaitForSynthesis();
-    EXPECT_TRUE(AudioLibrary::Music("SPBoss")->IsMade());
+    for (const char* name : {"TestHit", "TestBlip", "TestVoice"}) EXPECT_TRUE(AudioLibrary::Get(name)->IsMade()) << name;
+}
+
+TEST_F(AudioLibraryTest, AfterASceneSwitchOnlyWhatPlaysOrWasAskedForStays) {
+    Hear();
+    AudioClipPtr asked = AudioLibrary::Music("TestLoopA");
+    AudioClipPtr used = AudioLibrary::Get("TestBlip");
+    AudioClipPtr playing = AudioLibrary::Get("TestHit");
+    AudioLibrary::Prepare(asked);
+    AudioLibrary::WaitForSynthesis();
+    used->pcm();
+    VoiceHandle v = Audio::PlayOneShot(playing);
+    const std::vector<int16_t> before = used->samples();
+
+    SceneManager::RegisterScene("AudioLibraryTestScene", [](Scene&) {});
+    ASSERT_TRUE(SceneManager::LoadSceneNow("AudioLibraryTestScene"));
+    FrameLoop::RunFrames(1);
+    EXPECT_TRUE(asked->IsMade()) << "asked for before the switch";
+    EXPECT_FALSE(used->IsMade()) << "neither playing nor asked for";
+    EXPECT_TRUE(Audio::IsPlaying(v));
+    EXPECT_TRUE(playing->IsMade()) << "a playing sound is never let go";
+    EXPECT_EQ(AudioLibrary::Get("TestBlip"), used) << "the clip stays the same object";
+    EXPECT_EQ(used->frames(), static_cast<int>(before.size())) << "its length is still known";
+    EXPECT_EQ(used->samples(), before) << "made again the same";
+
+    // The next switch lets go of what was asked for only before the last one.
+    ASSERT_TRUE(SceneManager::LoadSceneNow("AudioLibraryTestScene"));
+    FrameLoop::RunFrames(1);
+    EXPECT_FALSE(asked->IsMade());
+}
+
+TEST_F(AudioLibraryTest, LowMemoryLetsGoOfEverySoundNotPlaying) {
+    Hear();
+    AudioClipPtr idle = AudioLibrary::Music("TestLoopA");
+    AudioClipPtr playing = AudioLibrary::Music("TestLoopB");
+    idle->pcm();
+    Audio::PlayMusic(playing, 0.5f);
+    FrameLoop::RunFrames(2);
+    EXPECT_EQ(AudioLibrary::Trim(), 1);
+    EXPECT_FALSE(idle->IsMade());
+    EXPECT_TRUE(playing->IsMade());
+    Audio::StopMusic();
+    FrameLoop::RunFrames(1);  // its fade-out is over
+    EXPECT_EQ(AudioLibrary::Trim(), 1);
+    EXPECT_FALSE(playing->IsMade());
+}
+
+TEST_F(AudioLibraryTest, WithNothingHeardASoundKeepsOnlyItsLength) {
+    AudioClipPtr hit = AudioLibrary::Get("TestHit");
+    AudioClipPtr asked = AudioLibrary::Get("TestBlip");
+    AudioLibrary::Prepare(asked);
+    AudioLibrary::WaitForSynthesis();
+    VoiceHandle v = Audio::PlayOneShot(hit);
+    Audio::PlayOneShot(asked);
+    FrameLoop::RunFrames(1);
+    EXPECT_FALSE(hit->IsMade()) << "made to learn its length, then let go";
+    EXPECT_TRUE(asked->IsMade()) << "asked for ahead: kept for the scene";
+    EXPECT_TRUE(Audio::IsPlaying(v));
+    FrameLoop::RunFrames(23);  // 0.4 s
+    EXPECT_FALSE(Audio::IsPlaying(v));
+    EXPECT_FALSE(hit->IsMade());
+    EXPECT_EQ(Audio::Played().size(), 2u);
 }

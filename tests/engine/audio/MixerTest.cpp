@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "AudioAnalysis.h"
+#include "TestSounds.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioLibrary.h"
 #include "engine/audio/AudioSource.h"
@@ -27,13 +28,15 @@ constexpr int kFrame = 735;  // samples in a 1/60 s frame
 AudioClipPtr Tone(float seconds, float level = 0.5f, const char* name = "Tone") {
     Pcm pcm;
     const int n = static_cast<int>(seconds * AudioClip::kSampleRate);
-    for (int i = 0; i < n; ++i) pcm.samples.push_back(level * std::sin(2.0f * 3.14159265f * 441.0f * i / 44100.0f));
+    for (int i = 0; i < n; ++i)
+        pcm.samples.push_back(Pcm::FromFloat(level * std::sin(2.0f * 3.14159265f * 441.0f * i / 44100.0f)));
     return std::make_shared<const AudioClip>(name, std::move(pcm));
 }
 
 class MixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        testsounds::Register();
         FrameLoop::Reset();
         Audio::Init(AudioMode::Null);
         _dir = std::filesystem::temp_directory_path() / ("rumble_audio_" + std::to_string(::getpid()));
@@ -64,7 +67,7 @@ protected:
 }  // namespace
 
 TEST_F(MixerTest, ACuePlayedMidRunIsHeardFromItsFrameInTheRecording) {
-    const auto out = Record([] { Audio::PlayOneShot(AudioLibrary::Get("HeavyHit"), 1.0f); }, 30, 60);
+    const auto out = Record([] { Audio::PlayOneShot(AudioLibrary::Get("TestHit"), 1.0f); }, 30, 60);
     ASSERT_EQ(out.size(), static_cast<size_t>(90 * kFrame));  // exactly the run's length
     const size_t onset = 30 * kFrame;
     EXPECT_EQ(Peak(out, 0, onset), 0.0f) << "sound before it was played";
@@ -77,8 +80,8 @@ TEST_F(MixerTest, ACuePlayedMidRunIsHeardFromItsFrameInTheRecording) {
 
 TEST_F(MixerTest, VolumeZeroIsSilence) {
     const auto out = Record([] {
-        Audio::PlayOneShot(AudioLibrary::Get("HeavyHit"), 0.0f);
-        Audio::PlayMusic(AudioLibrary::Music("Game"), 0.0f);
+        Audio::PlayOneShot(AudioLibrary::Get("TestHit"), 0.0f);
+        Audio::PlayMusic(AudioLibrary::Music("TestLoopA"), 0.0f);
     }, 5, 60);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(Peak(out), 0.0f);
@@ -94,12 +97,12 @@ TEST_F(MixerTest, VolumeScalesTheOutput) {
 
 TEST_F(MixerTest, OneShotsOverlapOnTheirOwnVoicesAndTheRecordSaysWhatPlayed) {
     FrameLoop::RunFrames(3);
-    Audio::PlayOneShot(AudioLibrary::Get("NormalHit"), 0.8f);
-    Audio::PlayOneShot(AudioLibrary::Get("FHurt"), 0.6f);
+    Audio::PlayOneShot(AudioLibrary::Get("TestBlip"), 0.8f);
+    Audio::PlayOneShot(AudioLibrary::Get("TestVoice"), 0.6f);
     const auto& p = Audio::Played();
     ASSERT_EQ(p.size(), 2u);
-    EXPECT_EQ(p[0].name, "NormalHit");
-    EXPECT_EQ(p[1].name, "FHurt");
+    EXPECT_EQ(p[0].name, "TestBlip");
+    EXPECT_EQ(p[1].name, "TestVoice");
     EXPECT_FLOAT_EQ(p[0].volume, 0.8f);
     EXPECT_FLOAT_EQ(p[1].volume, 0.6f);
     EXPECT_NE(p[0].voice, p[1].voice);
@@ -148,7 +151,7 @@ TEST_F(MixerTest, WithEveryVoiceBusyTheOldestOneShotIsTakenOver) {
 }
 
 TEST_F(MixerTest, MusicKeepsPlayingWhenTheSameTrackIsAskedForAndSwitchesOtherwise) {
-    const AudioClipPtr game = AudioLibrary::Music("Game"), boss = AudioLibrary::Music("Boss");
+    const AudioClipPtr game = AudioLibrary::Music("TestLoopA"), boss = AudioLibrary::Music("TestLoopB");
     Audio::PlayMusic(game, 0.7f);
     FrameLoop::RunFrames(10);
     Audio::PlayMusic(game, 0.5f);
@@ -294,7 +297,7 @@ TEST_F(MixerTest, ManyLoudVoicesAtOnceAreLimitedNotWrapped) {
     // Turned down, never wrapped round: the output keeps the tone's sign wherever it is clear.
     int wrong = 0;
     for (int i = 0; i < tone->frames(); ++i) {
-        const float t = tone->samples()[i];
+        const float t = Pcm::ToFloat(tone->samples()[i]);
         if (std::fabs(t) > 0.05f && (out[kFrame + i] < 0) != (t < 0)) ++wrong;
     }
     EXPECT_EQ(wrong, 0);
@@ -302,7 +305,7 @@ TEST_F(MixerTest, ManyLoudVoicesAtOnceAreLimitedNotWrapped) {
 
 TEST_F(MixerTest, ResetStopsEverythingAndForgetsThePlays) {
     VoiceHandle v = Audio::Play(Tone(5.0f), 1.0f, true);
-    Audio::PlayMusic(AudioLibrary::Music("Menu"), 1.0f);
+    Audio::PlayMusic(AudioLibrary::Music("TestLoopA"), 1.0f);
     FrameLoop::Reset();
     EXPECT_FALSE(Audio::IsPlaying(v));
     EXPECT_FALSE(Audio::IsMusicPlaying());
@@ -329,8 +332,8 @@ TEST_F(MixerTest, WavFilesRoundTrip) {
     EXPECT_EQ(c->channels(), 2);
     EXPECT_EQ(c->frames(), 3);
     EXPECT_EQ(std::filesystem::file_size(path), 44u + 12u);
-    EXPECT_NEAR(c->samples()[2], 1000 / 32768.0f, 1e-6);
-    EXPECT_NEAR(c->samples()[5], -1.0f, 1e-6);
+    EXPECT_EQ(c->samples()[2], 1000);
+    EXPECT_EQ(c->samples()[5], -32768);
 }
 
 // The SDL2_mixer path, on SDL's dummy driver (no sound card needed).
@@ -338,6 +341,7 @@ class DeviceMixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
+        testsounds::Register();
         FrameLoop::Reset();
     }
     void TearDown() override {
@@ -350,9 +354,9 @@ protected:
 TEST_F(DeviceMixerTest, PlaysStopsAndLoopsOnRealMixerChannels) {
     Audio::Init(AudioMode::Device);
     if (Audio::Mode() != AudioMode::Device) GTEST_SKIP() << "SDL has no dummy audio driver here";
-    VoiceHandle v = Audio::PlayOneShot(AudioLibrary::Get("HeavyHit"), 0.8f);
+    VoiceHandle v = Audio::PlayOneShot(AudioLibrary::Get("TestHit"), 0.8f);
     EXPECT_TRUE(Audio::IsPlaying(v));
-    Audio::PlayMusic(AudioLibrary::Music("Game"), 0.5f);
+    Audio::PlayMusic(AudioLibrary::Music("TestLoopA"), 0.5f);
     EXPECT_TRUE(Audio::IsMusicPlaying());
     Audio::Stop(v);
     EXPECT_FALSE(Audio::IsPlaying(v));
@@ -368,7 +372,7 @@ TEST_F(DeviceMixerTest, RecordingAlongsideTheDeviceMixesInSoftware) {
         (std::filesystem::temp_directory_path() / ("rumble_device_rec_" + std::to_string(::getpid()) + ".wav")).string();
     ASSERT_TRUE(Audio::StartRecording(path));
     FrameLoop::RunFrames(2);
-    Audio::PlayOneShot(AudioLibrary::Get("Pick"), 1.0f);
+    Audio::PlayOneShot(AudioLibrary::Get("TestBlip"), 1.0f);
     FrameLoop::RunFrames(30);
     Audio::StopRecording();
     AudioClipPtr wav = ReadWav(path);
@@ -386,6 +390,50 @@ TEST_F(DeviceMixerTest, WithoutADeviceTheGameRunsSilentlyInNullMode) {
     Audio::Init(AudioMode::Device);
     EXPECT_EQ(Audio::Mode(), AudioMode::Null);
     EXPECT_TRUE(log.Contains("audio:"));
-    VoiceHandle v = Audio::PlayOneShot(AudioLibrary::Get("Pick"), 1.0f);
+    VoiceHandle v = Audio::PlayOneShot(AudioLibrary::Get("TestBlip"), 1.0f);
     EXPECT_TRUE(Audio::IsPlaying(v));
+}
+
+TEST_F(DeviceMixerTest, ASoundNotMadeYetStartsOnceTheWorkerHasItWithoutHoldingTheFrame) {
+    Audio::Init(AudioMode::Device);
+    if (Audio::Mode() != AudioMode::Device) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    AudioLibrary::Clear();
+    const AudioClipPtr loop = AudioLibrary::Music("TestLoopB");
+    const AudioClipPtr blip = AudioLibrary::Get("TestBlip");
+    ASSERT_FALSE(loop->IsMade());
+    Audio::PlayMusic(loop, 0.5f);
+    VoiceHandle v = Audio::PlayOneShot(blip, 1.0f);
+    // Playing as far as the game can tell, and recorded as played now.
+    EXPECT_TRUE(Audio::IsMusicPlaying());
+    EXPECT_EQ(Audio::CurrentMusic(), loop);
+    EXPECT_TRUE(Audio::IsPlaying(v));
+    ASSERT_EQ(Audio::Played().size(), 2u);
+    EXPECT_EQ(Audio::Played()[0].frame, Time::frameCount);
+    EXPECT_TRUE(Audio::IsUsing(*loop)) << "a sound waiting to start is not let go";
+    AudioLibrary::WaitForSynthesis();
+    FrameLoop::RunFrames(1);
+    EXPECT_TRUE(loop->IsMade());
+    EXPECT_TRUE(Audio::IsMusicPlaying());
+    EXPECT_TRUE(Audio::IsUsing(*loop)) << "on the device now";
+    Audio::SetMusicVolume(0.2f);
+    // A long sound made for one play goes again once it has stopped; a short one stays.
+    Audio::StopMusic();
+    FrameLoop::RunFrames(1);
+    EXPECT_FALSE(loop->IsMade());
+    EXPECT_TRUE(blip->IsMade());
+    EXPECT_EQ(loop->frames(), 6 * AudioClip::kSampleRate / 2) << "its length is still known";
+}
+
+TEST_F(DeviceMixerTest, StoppingASoundThatWaitsForTheWorkerMeansItNeverStarts) {
+    Audio::Init(AudioMode::Device);
+    if (Audio::Mode() != AudioMode::Device) GTEST_SKIP() << "SDL has no dummy audio driver here";
+    AudioLibrary::Clear();
+    VoiceHandle v = Audio::PlayOneShot(AudioLibrary::Get("TestHit"), 1.0f);
+    Audio::Stop(v);
+    EXPECT_FALSE(Audio::IsPlaying(v));
+    AudioLibrary::WaitForSynthesis();
+    FrameLoop::RunFrames(1);
+    EXPECT_FALSE(Audio::IsPlaying(v));
+    Audio::TrimCaches();
+    EXPECT_FALSE(Audio::IsUsing(*AudioLibrary::Get("TestHit"))) << "it never reached the device";
 }

@@ -3,11 +3,12 @@
 // end flows into the start without a click. Identical notes are made once and reused.
 #include <map>
 
-#include "engine/audio/SoundSet.h"
 #include "engine/audio/Synth.h"
+#include "game/audio/SoundSet.h"
 
-namespace engine::soundset {
-using namespace synth;
+namespace game::soundset {
+using namespace engine;
+using namespace engine::synth;
 
 namespace {
 // Music sits well below the effects: loops are normalised to this RMS (about -22 dBFS);
@@ -362,4 +363,4 @@ Pcm MusicMenu() {
     return loop.Finish(kMusicRms);
 }
 
-}  // namespace engine::soundset
+}  // namespace game::soundset

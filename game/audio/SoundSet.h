@@ -1,9 +1,10 @@
 #pragma once
 // The synthesisers of the game's sound set. Each makes one clip from nothing but code; the
-// table in AudioLibrary.cpp maps cue names and list slots onto them.
+// table in GameSounds.cpp maps cue names and list slots onto them.
 #include "engine/audio/AudioClip.h"  // Pcm
 
-namespace engine::soundset {
+namespace game::soundset {
+using engine::Pcm;
 
 // Blows, impacts and objects (SoundSet_Effects.cpp).
 Pcm NormalHit();
@@ -72,4 +73,4 @@ Pcm MusicSPBoss();
 Pcm MusicPowerUp();
 Pcm MusicMenu();
 
-}  // namespace engine::soundset
+}  // namespace game::soundset

@@ -1,11 +1,12 @@
 // Fighters' grunts and cries: a glottal buzz through three formant filters, with pitch
 // contours per cue. The female voices use their own vowels, contours and breathiness, not just
 // a higher pitch.
-#include "engine/audio/SoundSet.h"
 #include "engine/audio/Synth.h"
+#include "game/audio/SoundSet.h"
 
-namespace engine::soundset {
-using namespace synth;
+namespace game::soundset {
+using namespace engine;
+using namespace engine::synth;
 
 namespace {
 constexpr float kVoicePeak = 0.7f;  // under the blows: a grunt accompanies a hit, it does not cover it
@@ -256,4 +257,4 @@ Pcm FDeathCry() {  // the heroine falls: a high cry sinking away
     return Finish(std::move(b));
 }
 
-}  // namespace engine::soundset
+}  // namespace game::soundset

@@ -2,8 +2,9 @@
 // just sped-up male ones, every cue is its own sound, music loops without a click.
 #include <gtest/gtest.h>
 
-#include "AudioAnalysis.h"
+#include "engine/audio/AudioAnalysis.h"
 #include "engine/audio/AudioLibrary.h"
+#include "game/audio/GameSounds.h"
 
 using namespace engine;
 using namespace audiotest;
@@ -15,7 +16,7 @@ std::vector<float> Of(const char* name) { return Mono(*AudioLibrary::Get(name));
 
 std::vector<float> Channel(const AudioClip& c, int ch) {
     std::vector<float> out(static_cast<size_t>(c.frames()));
-    for (int i = 0; i < c.frames(); ++i) out[i] = c.samples()[static_cast<size_t>(i) * c.channels() + ch];
+    for (int i = 0; i < c.frames(); ++i) out[i] = c.pcm().At(static_cast<size_t>(i) * c.channels() + ch);
     return out;
 }
 }  // namespace
@@ -61,7 +62,7 @@ TEST(SoundCharacter, FemaleVoicesArePitchedAndShapedDifferently) {
 
 TEST(SoundCharacter, EverySynthesiserMakesItsOwnSound) {
     // Two entries may share a clip only as a declared alias (the same synthesiser).
-    const auto& table = AudioLibrary::Table();
+    const auto table = AudioLibrary::Table();
     std::vector<std::pair<const SoundEntry*, AudioClipPtr>> made;
     for (const auto& e : table) {
         bool alias = false;

@@ -2,11 +2,12 @@
 // for the transient and texture, inharmonic partials for metal.
 #include <array>
 
-#include "engine/audio/SoundSet.h"
 #include "engine/audio/Synth.h"
+#include "game/audio/SoundSet.h"
 
-namespace engine::soundset {
-using namespace synth;
+namespace game::soundset {
+using namespace engine;
+using namespace engine::synth;
 
 namespace {
 constexpr float kEffectPeak = 0.89f;
@@ -210,4 +211,4 @@ Pcm WeaponDropBlade() {
     return MakeClip(std::move(b), 0.8f);
 }
 
-}  // namespace engine::soundset
+}  // namespace game::soundset

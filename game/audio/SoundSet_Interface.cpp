@@ -1,9 +1,10 @@
 // Interface, banners and results: short tonal cues, bright for good news, low for bad.
-#include "engine/audio/SoundSet.h"
 #include "engine/audio/Synth.h"
+#include "game/audio/SoundSet.h"
 
-namespace engine::soundset {
-using namespace synth;
+namespace game::soundset {
+using namespace engine;
+using namespace engine::synth;
 
 namespace {
 constexpr float kUiPeak = 0.8f;
@@ -191,4 +192,4 @@ Pcm Unlock() {  // register ring and a fanfare chord
     return MakeClip(std::move(b), kUiPeak);
 }
 
-}  // namespace engine::soundset
+}  // namespace game::soundset

@@ -1,0 +1,74 @@
+// Pictures whose pixels are made on demand: written for the upload, let go once the texture has
+// them, and written again when a lost GL context takes the texture with it.
+#include <gtest/gtest.h>
+
+#include "RenderTestSupport.h"
+#include "engine/app/AppLifecycle.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Image.h"
+
+using namespace engine;
+using namespace rendertest;
+
+namespace {
+
+void Push(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+class ImageFillRender : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        AppLifecycle::Reset();
+    }
+    void TearDown() override {
+        AppLifecycle::Reset();
+        ImageLibrary::Remove("Test/Filled");
+        GlTest::TearDown();
+    }
+};
+
+TEST_F(ImageFillRender, PixelsAreWrittenForEachUploadAndNotKeptBesideTheTexture) {
+    MakeSideCamera();
+    DuelScene s = MakeDuelScene();
+    int fills = 0;
+    auto img = ImageLibrary::Get("Test/Filled");
+    img->width = img->height = 8;
+    img->fill = [&fills](Image& out) {
+        ++fills;
+        out.rgba.clear();
+        for (int i = 0; i < 64; ++i) out.rgba.insert(out.rgba.end(), {25, 75, 230, 255});
+    };
+    ++img->version;
+    s.blue->texture = "Test/Filled";
+    s.blue->color = Color::White();
+    const glm::ivec2 blue = ScreenOf(s.blue->transform().position());
+
+    EXPECT_TRUE(IsBluish(Render().At(blue.x, blue.y)));
+    EXPECT_EQ(fills, 1);
+    EXPECT_TRUE(img->rgba.empty()) << "the texture holds the picture; the CPU copy went";
+    EXPECT_TRUE(IsBluish(Render().At(blue.x, blue.y)));
+    EXPECT_EQ(fills, 1) << "an uploaded picture is not written again";
+
+    // The context dies in the background; on resume the picture is written and uploaded again.
+    Push(SDL_APP_WILLENTERBACKGROUND);
+    Push(SDL_APP_DIDENTERBACKGROUND);
+    Window::PumpEvents();
+    SDL_GLContext lost = SDL_GL_GetCurrentContext();
+    SDL_GLContext fresh = SDL_GL_CreateContext(Window::Handle());
+    ASSERT_NE(fresh, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_MakeCurrent(Window::Handle(), fresh), 0);
+    SDL_GL_DeleteContext(lost);
+    for (Uint32 type : {SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND, SDL_RENDER_DEVICE_RESET}) Push(type);
+    Window::PumpEvents();
+    EXPECT_TRUE(IsBluish(Render().At(blue.x, blue.y)));
+    EXPECT_EQ(fills, 2);
+    EXPECT_TRUE(img->rgba.empty());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
