@@ -44,13 +44,14 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(RecordReplayTest, AWindowedRunPlayedWithXKeysReplaysHeadlessToTheSameBattle) {
+    constexpr int kFrames = 1500;  // the level is won by frame 900-1350 with the keys below
     if (!HaveTool("xvfb-run") || !HaveTool("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup installs them)";
     if (!game_run::RunFolder::Runner().empty()) GTEST_SKIP() << "a windowed run under an emulator is not timed like the player's";
-    // The player walks right into the first wave and punches as fast as X delivers the taps,
-    // through the X test extension, for twelve seconds of battle.
+    // The player walks into the first wave, then punches and kicks, turning round now and then
+    // for the enemies behind, through the X test extension, until the level is won (about 20 s).
     const std::string rec = (run / "run.jsonl").string();
     std::ofstream(run / "play.sh") << "#!/bin/bash\n"
-                                      "\"$1\" --scene Level --map 0 --level 1 --seed 5 --frames 720 --record \"$2\" \\\n"
+                                      "\"$1\" --scene Level --map 0 --level 1 --seed 5 --frames " << kFrames << " --record \"$2\" \\\n"
                                       "    --data-dir \"$3/window-data\" --trace \"$3/window.jsonl\" >\"$3/window.out\" 2>&1 &\n"
                                       "game=$!\n"
                                       "for i in $(seq 100); do\n"
@@ -58,9 +59,18 @@ TEST_F(RecordReplayTest, AWindowedRunPlayedWithXKeysReplaysHeadlessToTheSameBatt
                                       "done\n"
                                       "[ -n \"$w\" ] || { kill $game; echo 'no game window'; exit 3; }\n"
                                       "xdotool mousemove --window \"$w\" 20 20; xdotool windowfocus \"$w\" 2>/dev/null\n"
-                                      "xdotool keydown Right\n"
-                                      "while kill -0 $game 2>/dev/null; do xdotool key z; sleep 0.08; done\n"
-                                      "xdotool keyup Right\n"
+                                      "xdotool keydown Right; sleep 1.2; xdotool keyup Right\n"
+                                      "n=0\n"
+                                      "while kill -0 $game 2>/dev/null; do\n"
+                                      "  n=$((n + 1))\n"
+                                      "  case $((n % 16)) in\n"
+                                      "    0) xdotool key --delay 150 Right ;;\n"
+                                      "    8) xdotool key --delay 150 Left ;;\n"
+                                      "    5|13) xdotool key x ;;\n"
+                                      "    *) xdotool key z ;;\n"
+                                      "  esac\n"
+                                      "  sleep 0.05\n"
+                                      "done\n"
                                       "wait $game\n";
     const std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' bash " + (run / "play.sh").string() + " " + bin + " " + rec +
                             " " + run.dir().string() + " >" + (run / "xvfb.out").string() + " 2>&1";
@@ -68,13 +78,14 @@ TEST_F(RecordReplayTest, AWindowedRunPlayedWithXKeysReplaysHeadlessToTheSameBatt
     ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << game_run::Slurp(run / "xvfb.out") << game_run::Slurp(run / "window.out");
     const std::string recording = game_run::Slurp(run / "run.jsonl");
     ASSERT_GT(Count(recording, "\"key\":\"Z\",\"down\":true,\"source\":\"keyboard\""), 10) << "the X key presses reached the game";
-    ASSERT_EQ(Count(recording, "\"dt\":"), 720);
+    ASSERT_EQ(Count(recording, "\"dt\":"), kFrames);
 
     // The replay takes the seed, the battle's flags and the frame count from the recording.
     ASSERT_EQ(run.RunTraced("--headless --input " + rec, "replay"), 0) << run.Output();
     const std::string window = run.Trace("window"), replay = run.Trace("replay");
     const std::string fought = EventLines(window, {"damage", "death", "victory"});
     EXPECT_GE(Count(fought, "\"event\":\"damage\""), 1) << window;
+    EXPECT_EQ(Count(fought, "\"event\":\"victory\""), 1) << "the recorded player won the level\n" << window;
     EXPECT_EQ(EventLines(replay, {"damage", "death", "victory"}), fought);
     // Not only the fight: what was picked up and saved, frame for frame.
     EXPECT_EQ(EventLines(replay, {"pickup", "save", "wave", "stars"}), EventLines(window, {"pickup", "save", "wave", "stars"}));
