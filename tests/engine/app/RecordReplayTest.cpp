@@ -44,11 +44,11 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(RecordReplayTest, AWindowedRunPlayedWithXKeysReplaysHeadlessToTheSameBattle) {
-    constexpr int kFrames = 1500;  // the level is won by frame 900-1350 with the keys below
+    constexpr int kFrames = 2000;  // the level is won by frame 900-1350 with the keys below
     if (!HaveTool("xvfb-run") || !HaveTool("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup installs them)";
     if (!game_run::RunFolder::Runner().empty()) GTEST_SKIP() << "a windowed run under an emulator is not timed like the player's";
     // The player walks into the first wave, then punches and kicks, turning round now and then
-    // for the enemies behind, through the X test extension, until the level is won (about 20 s).
+    // for the enemies behind, through the X test extension, until the level is won (about 20 s; the run lasts 33).
     const std::string rec = (run / "run.jsonl").string();
     std::ofstream(run / "play.sh") << "#!/bin/bash\n"
                                       "\"$1\" --scene Level --map 0 --level 1 --seed 5 --frames " << kFrames << " --record \"$2\" \\\n"
