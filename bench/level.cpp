@@ -3,6 +3,12 @@
 // level of the game (design, street, every fighter, pools) from cold resources.
 #include <benchmark/benchmark.h>
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
@@ -15,6 +21,7 @@
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
 #include "game/fighters/Autopilot.h"
+#include "game/fighters/BreakableObj.h"
 #include "game/fighters/CharacterControl.h"
 #include "game/fighters/EnemyControl.h"
 #include "game/fighters/PlayerControl.h"
@@ -26,6 +33,56 @@
 #include "game/level/Orange.h"
 #include "game/menus/GiveMeTheMusic.h"
 #include "game/menus/MakeNoise.h"
+
+// ---------------------------------------------------------------- counting allocator
+// Every allocation of the process goes through here (Bullet's too, through its own hook), so
+// the battle benchmark can count the ones the measured frames make after the warm-up.
+namespace alloc_count {
+std::atomic<bool> counting{false};
+std::atomic<unsigned long long> count{0};
+
+inline void Note() {
+    if (counting.load(std::memory_order_relaxed)) count.fetch_add(1, std::memory_order_relaxed);
+}
+void* Take(std::size_t n) {
+    Note();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* TakeAligned(std::size_t n, std::align_val_t a) {
+    Note();
+    const std::size_t align = std::max(static_cast<std::size_t>(a), sizeof(void*));
+    const std::size_t size = (std::max<std::size_t>(n, 1) + align - 1) / align * align;
+    if (void* p = std::aligned_alloc(align, size)) return p;
+    throw std::bad_alloc();
+}
+void* BulletTake(std::size_t n) {
+    Note();
+    return std::malloc(n);
+}
+void BulletGive(void* p) { std::free(p); }
+}  // namespace alloc_count
+
+void* operator new(std::size_t n) { return alloc_count::Take(n); }
+void* operator new[](std::size_t n) { return alloc_count::Take(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return alloc_count::Take(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return operator new(n, std::nothrow); }
+void* operator new(std::size_t n, std::align_val_t a) { return alloc_count::TakeAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return alloc_count::TakeAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -90,12 +147,30 @@ void BuildBattle() {
 }
 
 // Nobody falls during the measurement: the battle stays eight-against-one.
-void MakeEveryoneTough() {
-    for (auto* c : GameObject::FindObjectsOfType<game::CharacterControl>()) {
-        c->_maximumHealth = 1.0e7f;
-        c->_currentHealth = 1.0e7f;
-    }
+void MakeEveryoneTough(const std::vector<engine::Ref<game::CharacterControl>>& fighters) {
+    for (const auto& c : fighters)
+        if (c) {
+            c->_maximumHealth = 1.0e7f;
+            c->_currentHealth = 1.0e7f;
+        }
 }
+
+struct StreetCount {
+    int weapons = 0;  // weapons the director knows of
+    int props = 0;    // props standing (not broken)
+};
+
+StreetCount CountStreet(const game::GamePlayManager* gm) {
+    StreetCount n;
+    if (gm)
+        for (const auto& w : gm->_allWeapons) n.weapons += w ? 1 : 0;
+    for (auto* p : GameObject::FindObjectsOfType<game::BreakableObj>()) n.props += p->IsBroken() ? 0 : 1;
+    return n;
+}
+
+// One measured frame, out of line so that a profiler can single out the measured frames
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame() { engine::FrameLoop::RunFrames(1); }
 
 void BM_HeadlessBattleFrame(benchmark::State& state) {
     engine::Log::SetStderr(false);
@@ -106,16 +181,35 @@ void BM_HeadlessBattleFrame(benchmark::State& state) {
     game::GlobalVariables::maxMapLevel = 24;
     game::Autopilot::Ensure();
     BuildBattle();
-    MakeEveryoneTough();
-    engine::FrameLoop::RunFrames(60);
-    auto* gm = GameObject::FindObjectOfType<game::GamePlayManager>();
-    for (auto _ : state) {
+    // The hero and the wave come in during the first frames.
+    auto fighters = [] {
+        std::vector<engine::Ref<game::CharacterControl>> v;
+        for (auto* c : GameObject::FindObjectsOfType<game::CharacterControl>()) v.emplace_back(c);
+        return v;
+    };
+    MakeEveryoneTough(fighters());
+    engine::FrameLoop::RunFrames(10);
+    const auto tough = fighters();
+    MakeEveryoneTough(tough);
+    // Warm-up: pools, caches and scratch buffers reach their working size.
+    for (int i = 0; i < 600; ++i) {
         engine::FrameLoop::RunFrames(1);
-        if ((state.iterations() & 255) == 0) MakeEveryoneTough();
+        if ((i & 255) == 0) MakeEveryoneTough(tough);
     }
+    auto* gm = GameObject::FindObjectOfType<game::GamePlayManager>();
+    const unsigned long long before = alloc_count::count.load();
+    alloc_count::counting = true;
+    for (auto _ : state) {
+        MeasuredFrame();
+        if ((state.iterations() & 255) == 0) MakeEveryoneTough(tough);
+    }
+    alloc_count::counting = false;
+    const StreetCount n = CountStreet(gm);
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["allocs/frame"] = static_cast<double>(alloc_count::count.load() - before) / static_cast<double>(state.iterations());
     state.counters["enemies"] = gm ? static_cast<double>(gm->_activeEnemies.size()) : 0.0;
-    state.counters["weapons"] = gm ? static_cast<double>(gm->_allWeapons.size()) : 0.0;
+    state.counters["weapons"] = n.weapons;
+    state.counters["props"] = n.props;
     engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_HeadlessBattleFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
@@ -149,4 +243,11 @@ BENCHMARK(BM_LoadLevel)->Args({0, 1})->Args({1, 24})->Args({5, 6})->Unit(benchma
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    btAlignedAllocSetCustom(alloc_count::BulletTake, alloc_count::BulletGive);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

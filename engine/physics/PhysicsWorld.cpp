@@ -137,12 +137,11 @@ void PhysicsWorld::OnReset() {
 
 void PhysicsWorld::OnSceneUnload(Scene& scene) {
     // The scene's objects are about to go: forget their contacts without exit events.
-    for (auto it = _contacts.begin(); it != _contacts.end();) {
-        const Collider* a = it->second.a.get();
-        const Collider* b = it->second.b.get();
-        const bool gone = !a || !b || a->gameObject().scene() == &scene || b->gameObject().scene() == &scene;
-        it = gone ? _contacts.erase(it) : std::next(it);
-    }
+    std::erase_if(_contacts, [&scene](const auto& entry) {
+        const Collider* a = entry.second.a.get();
+        const Collider* b = entry.second.b.get();
+        return !a || !b || a->gameObject().scene() == &scene || b->gameObject().scene() == &scene;
+    });
 }
 
 // ------------------------------------------------------------------ registration
@@ -159,8 +158,7 @@ void PhysicsWorld::Unregister(Collider* c) {
     c->_registered = false;
     std::erase(_colliders, c);
     if (c->_proxy) DropProxy(c->_proxy);
-    for (auto it = _contacts.begin(); it != _contacts.end();)
-        it = (it->first.a == c->_serial || it->first.b == c->_serial) ? _contacts.erase(it) : std::next(it);
+    std::erase_if(_contacts, [c](const auto& entry) { return entry.first.a == c->_serial || entry.first.b == c->_serial; });
     _structureDirty = true;
 }
 
@@ -606,9 +604,9 @@ void PhysicsWorld::Step(float dt) {
         else
             p.preStepVelocity = p.kinematic ? ToGlm(p.body->getLinearVelocity()) : glm::vec3(0.0f);
     }
-    std::map<ContactKey, Contact> now;
-    CollectContacts(now);
-    DeliverContacts(now);
+    _contactsNow.clear();
+    CollectContacts(_contactsNow);
+    DeliverContacts();
 }
 
 }  // namespace engine

@@ -125,6 +125,13 @@ private:
         glm::vec3 velocityA{0.0f}, velocityB{0.0f};
         float distance = 1e9f;
     };
+    /// Touching pairs ordered by key (a flat map: kept between steps, it allocates nothing once
+    /// it has grown to the battle's size).
+    using ContactList = std::vector<std::pair<ContactKey, Contact>>;
+    struct ContactEvent {
+        bool enter;
+        Contact contact;
+    };
 
     void CreateBullet();
     void DestroyBullet();
@@ -144,8 +151,8 @@ private:
     btTransform BodyTransformFromDriver(const BodyProxy& p) const;
     void WriteBack(BodyProxy& p);
     void ApplyPendingForces(BodyProxy& p, float dt);
-    void CollectContacts(std::map<ContactKey, Contact>& now) const;
-    void DeliverContacts(std::map<ContactKey, Contact>& now);
+    void CollectContacts(ContactList& now) const;
+    void DeliverContacts();
     void WakeTouching(btCollisionObject* obj);
 
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
@@ -158,7 +165,8 @@ private:
     std::vector<Collider*> _colliders;    // registered, in registration order
     std::vector<Rigidbody*> _rigidbodies;
     std::vector<std::unique_ptr<BodyProxy>> _proxies;  // in creation order: Bullet's order too
-    std::map<ContactKey, Contact> _contacts;  // touching pairs after the last step
+    ContactList _contacts;     // touching pairs after the last step
+    ContactList _contactsNow;  // scratch: the pairs of the step being delivered
     std::array<uint32_t, 32> _matrix{};
     std::array<uint32_t, 32> _dataMatrix{};
     glm::vec3 _appliedGravity{0.0f};
