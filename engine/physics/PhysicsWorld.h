@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -167,6 +166,22 @@ private:
     std::vector<std::unique_ptr<BodyProxy>> _proxies;  // in creation order: Bullet's order too
     ContactList _contacts;     // touching pairs after the last step
     ContactList _contactsNow;  // scratch: the pairs of the step being delivered
+    // Scratch of Rebuild, kept for its room.
+    struct WantEntry {
+        uint64_t body;      // serial of the body: the owning rigidbody's, or the lone collider's
+        uint64_t collider;  // the collider's serial (0 for the rigidbody's own entry)
+        Rigidbody* rb;
+        Collider* c;
+    };
+    struct WantBody {
+        uint64_t serial;
+        Rigidbody* rb;
+        size_t first, last;  // its colliders in _wantEntries
+        bool taken;          // an existing proxy matched it
+    };
+    std::vector<WantEntry> _wantEntries;
+    std::vector<WantBody> _wantBodies;
+    std::vector<Collider*> _wantColliders;
     std::array<uint32_t, 32> _matrix{};
     std::array<uint32_t, 32> _dataMatrix{};
     glm::vec3 _appliedGravity{0.0f};

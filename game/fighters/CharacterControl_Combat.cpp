@@ -107,7 +107,7 @@ engine::Routine CharacterControl::MakeAttack(const AttackO* attackObject) {
     _attackLock = true;
     _currentAttackObject = attackObject;
     SetAnimationState("Attack", attackObject->Attack);
-    engine::Trace::Emit("attack", {{"who", name()}, {"type", engine::EnumToString(attackObject->_attackType)}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("attack", {{"who", name()}, {"type", engine::EnumToString(attackObject->_attackType)}});
     if (attackObject->_attackType != AttackType::JumpAttack) co_return;
     SetAnimBool("JumpAttacking", true);
     SetState(AnimStates::JUMPATTACK);

@@ -72,7 +72,7 @@ void CharacterControl::GrabEmpty() {
     if (_state != AnimStates::IDLE) return;
     _attackLock = true;
     SetGrabAnimations(*this, "Attack", _grabEmpty._animation, _grabEmpty._animationSpeed * _powerUpSpeedMultiplyer);
-    engine::Trace::Emit("grab_miss", {{"who", name()}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("grab_miss", {{"who", name()}});
 }
 
 void CharacterControl::SetGrabAnimations(CharacterControl& who, std::string_view slot, const ClipRef& clip, float speed) {
@@ -166,7 +166,7 @@ void CharacterControl::StartHold(CharacterControl& e) {
     e.ChangeDirection();
     e.DropWeapon();
     e.SetUIHealth();
-    engine::Trace::Emit("grab", {{"who", name()}, {"target", e.name()}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("grab", {{"who", name()}, {"target", e.name()}});
     GrabbingAttack();
 }
 

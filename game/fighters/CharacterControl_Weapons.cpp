@@ -115,7 +115,7 @@ void CharacterControl::ParentWeaponToHand() {
     if (w) {
         engine::GameObject* hand = w->holdedHand == Hand::Left ? LeftHandWeaponHolder.get() : RightHandWeaponHolder.get();
         AttachToHand(w->gameObject(), hand, glm::vec3(0.0f));
-        engine::Trace::Emit("pickup", {{"who", name()}, {"item", w->gameObject().name}});
+        if (engine::Trace::Enabled()) engine::Trace::Emit("pickup", {{"who", name()}, {"item", w->gameObject().name}});
     }
     _pickedWeapon = nullptr;
     _attackLock = false;
