@@ -151,8 +151,8 @@ void Animator::Dispatch(const AnimationEvent& authored, const AnimationClip& cli
     if (IsDestroyed() || !gameObject().activeInHierarchy()) return;
     // The receivers get a copy that names the clip, animator and layer; the copies are kept
     // between events (one per nesting depth) so that their names need no new room each time.
-    static thread_local std::vector<std::unique_ptr<AnimationEvent>> copies;
-    static thread_local size_t depth = 0;
+    static auto& copies = *new std::vector<std::unique_ptr<AnimationEvent>>;  // never torn down
+    static size_t depth = 0;
     if (copies.size() <= depth) copies.push_back(std::make_unique<AnimationEvent>());
     AnimationEvent& e = *copies[depth];
     struct Nest {

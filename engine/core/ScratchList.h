@@ -1,7 +1,7 @@
 #pragma once
-// Temporary lists for the per-frame paths: each use site keeps its lists between uses, so once
-// they have grown to the game's size, taking one allocates nothing. A callback run while a list
-// is held may take another of the same site (one list per nesting depth).
+// Temporary lists for the per-frame paths of the game's thread: each use site keeps its lists
+// between uses, so once they have grown to the game's size, taking one allocates nothing. A
+// callback run while a list is held may take another of the same site (one per nesting depth).
 #include <memory>
 #include <vector>
 
@@ -34,10 +34,58 @@ private:
         size_t depth = 0;
     };
     static Pool& ThePool() {
-        thread_local Pool pool;
-        return pool;
+        // The game's thread only; never torn down, so a list may still be taken while the
+        // process exits (scenes are freed after everything else).
+        static Pool* pool = new Pool;
+        return *pool;
     }
     std::vector<T>* _list;
+};
+
+}  // namespace engine
+
+namespace engine {
+
+/// A list lent by its use site's pool and handed back when it goes, in any order: for results a
+/// function returns (the hits of an overlap query) on a per-frame path of the game's thread.
+/// Moves like a value; reads like the vector it wraps.
+template <class T, class Site>
+class PooledList {
+public:
+    PooledList() {
+        auto& free = FreeLists();
+        if (free.empty()) {
+            _list = std::make_unique<std::vector<T>>();
+        } else {
+            _list = std::move(free.back());
+            free.pop_back();
+        }
+    }
+    ~PooledList() {
+        if (!_list) return;
+        _list->clear();
+        FreeLists().push_back(std::move(_list));
+    }
+    PooledList(PooledList&&) noexcept = default;
+    PooledList& operator=(PooledList&& other) noexcept {
+        std::swap(_list, other._list);
+        return *this;
+    }
+
+    std::vector<T>& operator*() const { return *_list; }
+    std::vector<T>* operator->() const { return _list.get(); }
+    auto begin() const { return _list->begin(); }
+    auto end() const { return _list->end(); }
+    size_t size() const { return _list->size(); }
+    bool empty() const { return _list->empty(); }
+    T& operator[](size_t i) const { return (*_list)[i]; }
+
+private:
+    static std::vector<std::unique_ptr<std::vector<T>>>& FreeLists() {
+        static auto* lists = new std::vector<std::unique_ptr<std::vector<T>>>;  // never torn down
+        return *lists;
+    }
+    std::unique_ptr<std::vector<T>> _list;
 };
 
 }  // namespace engine

@@ -90,6 +90,7 @@ public:
 
     // Queries (Physics forwards here).
     std::vector<Collider*> OverlapBox(const glm::vec3& centre, const glm::vec3& half, uint32_t mask);
+    void OverlapBox(const glm::vec3& centre, const glm::vec3& half, uint32_t mask, std::vector<Collider*>& out);
     bool Raycast(const glm::vec3& origin, const glm::vec3& dir, float length, uint32_t mask, struct RaycastHit* hit);
     std::vector<struct PhysicsDebugShape> DebugShapes();
 
@@ -179,6 +180,10 @@ private:
         size_t first, last;  // its colliders in _wantEntries
         bool taken;          // an existing proxy matched it
     };
+    // Scratch of the queries.
+    std::vector<BodyProxy*> _queryCandidates;
+    std::vector<int> _queryChildren;
+    btAlignedObjectArray<const btDbvtNode*> _queryStack;
     std::vector<WantEntry> _wantEntries;
     std::vector<WantBody> _wantBodies;
     std::vector<Collider*> _wantColliders;

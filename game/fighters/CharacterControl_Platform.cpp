@@ -80,7 +80,7 @@ bool CharacterControl::RaycastEnvironment(const glm::vec3& origin, const glm::ve
     return platform::Raycast(origin, dir, length, 1u << EnvironmentLayer, distance, point);
 }
 
-std::vector<engine::Component*> CharacterControl::OverlapBox(const glm::vec3& centre, const glm::vec3& half,
+HitList CharacterControl::OverlapBox(const glm::vec3& centre, const glm::vec3& half,
                                                              uint32_t mask) const {
     return platform::OverlapBox(centre, half, mask);
 }

@@ -102,7 +102,7 @@ void Weapons::AddForce(const glm::vec2& force, float direction) {
     platform::AddTorque(body, glm::vec3(0.0f, engine::Time::fixedDeltaTime * -20.0f * Config::FORCE_MULTIPLYER * direction, 0.0f));
 }
 
-std::vector<engine::Component*> Weapons::DrawHitBox(const glm::vec2& CollSize) {
+HitList Weapons::DrawHitBox(const glm::vec2& CollSize) {
     return platform::OverlapBox(transform().position(), glm::vec3(1.5f, CollSize.y, CollSize.x * 0.5f), HitLayerMask.value);
 }
 
