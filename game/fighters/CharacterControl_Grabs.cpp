@@ -131,7 +131,11 @@ void CharacterControl::Grabbing(CharacterControl* e) {
     _groundGrab = lying;
     if (!_groundGrab) e->SetAnimBool("KnockingDown", false);
     const auto& chosen = pool[static_cast<size_t>(Random::Range(0, static_cast<int>(pool.size())))];
-    _currentGrab = std::make_shared<GrabSet>(*chosen);
+    // The private copy is rewritten in place: its lists and names keep their room between grabs.
+    if (_currentGrab)
+        *_currentGrab = *chosen;
+    else
+        _currentGrab = std::make_shared<GrabSet>(*chosen);
     if (e->_state == AnimStates::ATTACK) {
         GrabEmpty();
         RestoreCameraTargets();

@@ -78,7 +78,8 @@ float GamePlayManager::MathRound(float value, int digits) {
 }
 
 bool GamePlayManager::GetHandleCanDoVibration() const {
-    return DataFunctions::GetIntData(DataFunctions::KeyVibration()) == 0;
+    static const std::string key = DataFunctions::KeyVibration();  // asked on every blow
+    return DataFunctions::GetIntData(key) == 0;
 }
 
 void GamePlayManager::MobileHandleVibration() {
