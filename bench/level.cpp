@@ -239,7 +239,7 @@ void BM_HeadlessBattleFrame(benchmark::State& state) {
     const auto tough = fighters();
     MakeEveryoneTough(tough);
     // Warm-up: pools, caches and scratch buffers reach their working size.
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         engine::FrameLoop::RunFrames(1);
         if ((i & 255) == 0) MakeEveryoneTough(tough);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Config.h"
@@ -81,7 +82,10 @@ void Weapons::Update() {
 void Weapons::SetModelMaterial(const std::string& material) {
     engine::GameObject* model = Model();
     if (!model) return;
-    for (engine::MeshRenderer* r : model->GetComponentsInChildren<engine::MeshRenderer>(true)) r->material = material;
+    struct Site;
+    engine::ScratchList<engine::MeshRenderer*, Site> renderers;  // on every pick-up and throw
+    model->AppendComponentsInChildren(*renderers, true);
+    for (engine::MeshRenderer* r : *renderers) r->material = material;
 }
 
 void Weapons::DefaultMaterial() { SetModelMaterial(_defaultMaterail); }
