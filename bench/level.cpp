@@ -3,6 +3,12 @@
 // level of the game (design, street, every fighter, pools) from cold resources.
 #include <benchmark/benchmark.h>
 
+#include <LinearMath/btAlignedAllocator.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/BoxCollider.h"
@@ -17,6 +23,7 @@
 #include "game/core/DataFunctions.h"
 #include "game/core/GlobalVariables.h"
 #include "game/fighters/Autopilot.h"
+#include "game/fighters/BreakableObj.h"
 #include "game/fighters/CharacterControl.h"
 #include "game/fighters/EnemyControl.h"
 #include "game/fighters/PlayerControl.h"
@@ -26,6 +33,56 @@
 #include "game/level/GamePlayManager.h"
 #include "game/level/LevelDesignScript.h"
 #include "game/level/Orange.h"
+
+// ---------------------------------------------------------------- counting allocator
+// Every allocation of the process goes through here (Bullet's too, through its own hook), so
+// the battle benchmark can count the ones the measured frames make after the warm-up.
+namespace alloc_count {
+std::atomic<bool> counting{false};
+std::atomic<unsigned long long> count{0};
+
+inline void Note() {
+    if (counting.load(std::memory_order_relaxed)) count.fetch_add(1, std::memory_order_relaxed);
+}
+void* Take(std::size_t n) {
+    Note();
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* TakeAligned(std::size_t n, std::align_val_t a) {
+    Note();
+    const std::size_t align = std::max(static_cast<std::size_t>(a), sizeof(void*));
+    const std::size_t size = (std::max<std::size_t>(n, 1) + align - 1) / align * align;
+    if (void* p = std::aligned_alloc(align, size)) return p;
+    throw std::bad_alloc();
+}
+void* BulletTake(std::size_t n) {
+    Note();
+    return std::malloc(n);
+}
+void BulletGive(void* p) { std::free(p); }
+}  // namespace alloc_count
+
+void* operator new(std::size_t n) { return alloc_count::Take(n); }
+void* operator new[](std::size_t n) { return alloc_count::Take(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    try {
+        return alloc_count::Take(n);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return operator new(n, std::nothrow); }
+void* operator new(std::size_t n, std::align_val_t a) { return alloc_count::TakeAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return alloc_count::TakeAligned(n, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -41,8 +98,28 @@ engine::Json EightEnemyDesign() {
     engine::Json wave = {{"_maxSpawnEnemyCount", 8}, {"stillEnemies", still}, {"waweEnemies", engine::Json::array()},
                          {"bossEnemies", engine::Json::array()}, {"_endPoint", 40.0f}};
     return {{"name", "BenchLevel"},
-            {"components", {{{"type", "LevelDesignScript"}, {"_level", 3}, {"_dropPercent", 30}, {"_dropCratefreqSecond", 2.0f},
+            {"components", {{{"type", "LevelDesignScript"}, {"_level", 3}, {"_dropPercent", 0}, {"_dropCratefreqSecond", 2.0f},
                              {"_down", 2.5f}, {"_up", -2.5f}, {"_startPoint", -40.0f}, {"_waves", {wave}}}}}};
+}
+
+// The six weapons and six props of the standard battle, and where they were placed.
+struct Street {
+    std::vector<std::string> weaponPaths, propPaths;
+    std::vector<glm::vec3> weaponSpots, propSpots;
+    std::vector<engine::Ref<game::Weapons>> weapons;
+    std::vector<engine::Ref<game::BreakableObj>> props;
+    int restocked = 0;  // props and weapons put back during the measurement
+};
+
+Street& TheStreet() {
+    static Street street;
+    return street;
+}
+
+template <class T>
+T* Spawn(const std::string& path, const glm::vec3& at) {
+    GameObject* go = engine::Instantiate(path, at);
+    return go ? go->GetComponent<T>() : nullptr;
 }
 
 void BuildBattle() {
@@ -72,13 +149,19 @@ void BuildBattle() {
     gm->_playerPrefab = {"Heroes/StreetBrawler", engine::Resources::Load<engine::Prefab>("Heroes/StreetBrawler")};
     director->AddComponent(std::move(gm));
 
+    Street& street = TheStreet();
+    street = Street{};
     for (int i = 0; i < 6; ++i) {
-        const std::string name(game::Config::WeaponNames[static_cast<size_t>(i)]);
-        engine::Instantiate("GameWeapons/" + name, glm::vec3(-2.0f + 0.8f * static_cast<float>(i), 0.3f, -6.0f + 2.4f * static_cast<float>(i)));
+        street.weaponPaths.push_back("GameWeapons/" + std::string(game::Config::WeaponNames[static_cast<size_t>(i)]));
+        street.weaponSpots.emplace_back(-2.0f + 0.8f * static_cast<float>(i), 0.3f, -6.0f + 2.4f * static_cast<float>(i));
+        street.weapons.emplace_back(Spawn<game::Weapons>(street.weaponPaths.back(), street.weaponSpots.back()));
     }
     const char* props[] = {"Props/Barrel", "Props/Box", "Props/Crate"};
-    for (int i = 0; i < 6; ++i)
-        engine::Instantiate(props[i % 3], glm::vec3(2.0f - 0.7f * static_cast<float>(i), 0.0f, -7.0f + 2.8f * static_cast<float>(i)));
+    for (int i = 0; i < 6; ++i) {
+        street.propPaths.emplace_back(props[i % 3]);
+        street.propSpots.emplace_back(2.0f - 0.7f * static_cast<float>(i), 0.0f, -7.0f + 2.8f * static_cast<float>(i));
+        street.props.emplace_back(Spawn<game::BreakableObj>(street.propPaths.back(), street.propSpots.back()));
+    }
     // Pickups lying about (spawned oranges keep checking the bounds and the hero's distance).
     for (int i = 0; i < 6; ++i) {
         GameObject* o = GameObject::Create("Orange");
@@ -90,12 +173,51 @@ void BuildBattle() {
 }
 
 // Nobody falls during the measurement: the battle stays eight-against-one.
-void MakeEveryoneTough() {
-    for (auto* c : GameObject::FindObjectsOfType<game::CharacterControl>()) {
-        c->_maximumHealth = 1.0e7f;
-        c->_currentHealth = 1.0e7f;
+void MakeEveryoneTough(const std::vector<engine::Ref<game::CharacterControl>>& fighters) {
+    for (const auto& c : fighters)
+        if (c) {
+            c->_maximumHealth = 1.0e7f;
+            c->_currentHealth = 1.0e7f;
+        }
+}
+
+// The battle stays the standard one: a prop that was broken and a weapon that broke on its
+// last throw are put back where they first lay (the fighters keep fighting around them).
+void Restock(game::GamePlayManager* gm) {
+    Street& st = TheStreet();
+    for (size_t i = 0; i < st.props.size(); ++i) {
+        game::BreakableObj* p = st.props[i].get();
+        if (p && !p->IsBroken()) continue;
+        if (p) GameObject::Destroy(&p->gameObject());
+        st.props[i] = Spawn<game::BreakableObj>(st.propPaths[i], st.propSpots[i]);
+        ++st.restocked;
+    }
+    for (size_t i = 0; i < st.weapons.size(); ++i) {
+        game::Weapons* w = st.weapons[i].get();
+        const bool known = w && gm &&
+                           std::any_of(gm->_allWeapons.begin(), gm->_allWeapons.end(), [w](const auto& r) { return r.get() == w; });
+        if (known) continue;
+        st.weapons[i] = Spawn<game::Weapons>(st.weaponPaths[i], st.weaponSpots[i]);
+        ++st.restocked;
     }
 }
+
+struct StreetCount {
+    int weapons = 0;  // weapons the director knows of (lying about or in a hand)
+    int props = 0;    // props standing
+};
+
+StreetCount CountStreet(const game::GamePlayManager* gm) {
+    StreetCount n;
+    if (gm)
+        for (const auto& w : gm->_allWeapons) n.weapons += w ? 1 : 0;
+    for (const auto& p : TheStreet().props) n.props += p && !p->IsBroken() && p->gameObject().activeInHierarchy() ? 1 : 0;
+    return n;
+}
+
+// One measured frame, out of line so that a profiler can single out the measured frames
+// (valgrind --tool=callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame() { engine::FrameLoop::RunFrames(1); }
 
 void BM_HeadlessBattleFrame(benchmark::State& state) {
     engine::Log::SetStderr(false);
@@ -106,16 +228,67 @@ void BM_HeadlessBattleFrame(benchmark::State& state) {
     game::GlobalVariables::maxMapLevel = 24;
     game::Autopilot::Ensure();
     BuildBattle();
-    MakeEveryoneTough();
-    engine::FrameLoop::RunFrames(60);
-    auto* gm = GameObject::FindObjectOfType<game::GamePlayManager>();
-    for (auto _ : state) {
+    // The hero and the wave come in during the first frames.
+    auto fighters = [] {
+        std::vector<engine::Ref<game::CharacterControl>> v;
+        for (auto* c : GameObject::FindObjectsOfType<game::CharacterControl>()) v.emplace_back(c);
+        return v;
+    };
+    MakeEveryoneTough(fighters());
+    engine::FrameLoop::RunFrames(10);
+    const auto tough = fighters();
+    MakeEveryoneTough(tough);
+    // Warm-up: pools, caches and scratch buffers reach their working size.
+    for (int i = 0; i < 6000; ++i) {
         engine::FrameLoop::RunFrames(1);
-        if ((state.iterations() & 255) == 0) MakeEveryoneTough();
+        if ((i & 255) == 0) MakeEveryoneTough(tough);
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    auto* gm = GameObject::FindObjectOfType<game::GamePlayManager>();
+    Restock(gm);
+    engine::FrameLoop::RunFrames(1);
+    TheStreet().restocked = 0;
+
+    // Allocations are counted over the measured frames only, and apart for the frames in which
+    // nothing was spawned or freed (the steady state: no prop broke, no weapon was put back).
+    unsigned long long allocs = 0, steadyAllocs = 0, steadyFrames = 0;
+    double weaponsSeen = 0.0, propsSeen = 0.0;
+    int checks = 0;
+    for (auto _ : state) {
+        const uint64_t structure = engine::Scene::structureVersion;
+        const unsigned long long before = alloc_count::count.load(std::memory_order_relaxed);
+        alloc_count::counting = true;
+        MeasuredFrame();
+        alloc_count::counting = false;
+        const unsigned long long made = alloc_count::count.load(std::memory_order_relaxed) - before;
+        allocs += made;
+        if (engine::Scene::structureVersion == structure) {
+            steadyAllocs += made;
+            ++steadyFrames;
+        }
+        if ((state.iterations() & 255) == 0) {
+            // Keeping the battle standing is not part of the frames measured.
+            state.PauseTiming();
+            const StreetCount n = CountStreet(gm);
+            weaponsSeen += n.weapons;
+            propsSeen += n.props;
+            ++checks;
+            MakeEveryoneTough(tough);
+            const int restocked = TheStreet().restocked;
+            Restock(gm);
+            if (TheStreet().restocked != restocked) engine::FrameLoop::RunFrames(1);  // what was put back settles in
+            state.ResumeTiming();
+        }
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+    state.counters["allocs/frame"] = static_cast<double>(allocs) / frames;
+    state.counters["steady_allocs/frame"] = steadyFrames ? static_cast<double>(steadyAllocs) / static_cast<double>(steadyFrames) : 0.0;
+    state.counters["steady_frames_%"] = 100.0 * static_cast<double>(steadyFrames) / frames;
+    state.counters["put_back/kframe"] = 1000.0 * TheStreet().restocked / frames;
+    // What stood on the street, averaged over the checks every 256 frames.
     state.counters["enemies"] = gm ? static_cast<double>(gm->_activeEnemies.size()) : 0.0;
-    state.counters["weapons"] = gm ? static_cast<double>(gm->_allWeapons.size()) : 0.0;
+    state.counters["weapons"] = checks ? weaponsSeen / checks : CountStreet(gm).weapons;
+    state.counters["props"] = checks ? propsSeen / checks : CountStreet(gm).props;
     engine::FrameLoop::Reset();
 }
 BENCHMARK(BM_HeadlessBattleFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
@@ -149,4 +322,11 @@ BENCHMARK(BM_LoadLevel)->Args({0, 1})->Args({1, 24})->Args({5, 6})->Unit(benchma
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    btAlignedAllocSetCustom(alloc_count::BulletTake, alloc_count::BulletGive);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -169,6 +169,7 @@ public:
         float layerWeight = 0.0f;
         float value[4] = {0, 0, 0, 0};
         bool has = false;
+        bool warned = false;  ///< nobody took it, and that was said
     };
     struct ClipBinding {
         std::vector<int> bone;          ///< bone slot per bone curve
@@ -215,6 +216,16 @@ private:
     void SampleRun(StateRun& run, std::vector<BonePose>& out);
     void AccumulateProperties(const StateRun& run, float weight);
     void ApplyPose();
+    void BindLayers();
+    /// Samples one layer into its pose (cross-fading in a transition); returns the share of the
+    /// layer a clip fills (0 when nothing plays) and sets `fade` to the transition's progress.
+    float SampleLayer(LayerRuntime& layer, float& fade);
+    /// Blends the layers into the bone offsets (_final) and the property slots' values.
+    void BlendLayers();
+    void BlendLayerProperties(LayerRuntime& layer, float layerWeight, float fade);
+    void ApplyBones();
+    void ApplyProperties();
+    void ApplyCustomProperty(PropertySlot& slot, GameObject& object);
     void RebuildMasks();
 
     std::shared_ptr<const AnimatorController> _controller;

@@ -150,12 +150,60 @@ void Animator::AccumulateProperties(const StateRun& run, float weight) {
     }
 }
 
+// One animation step's output: the layers blended into bone offsets and property values,
+// then written to the bones and the animated objects.
 void Animator::ApplyPose() {
+    BindLayers();
+    BlendLayers();
+    ApplyBones();
+    ApplyProperties();
+}
+
+void Animator::BindLayers() {
     // Bind first: sampling must not grow the bone table under a pose being filled.
     for (auto& L : _layers) {
         if (L.current.clip && !L.current.binding) L.current.binding = BindingFor(L.current.clip);
         if (L.inTransition && L.next.clip && !L.next.binding) L.next.binding = BindingFor(L.next.clip);
     }
+}
+
+float Animator::SampleLayer(LayerRuntime& L, float& fade) {
+    fade = 0.0f;
+    if (!L.inTransition) {
+        if (!L.current.clip) return 0.0f;
+        SampleRun(L.current, L.pose);
+        return 1.0f;
+    }
+    fade = L.transitionDuration > 0.0f ? std::clamp(L.transitionElapsed / L.transitionDuration, 0.0f, 1.0f) : 1.0f;
+    const float a = L.current.clip ? 1.0f : 0.0f;
+    const float b = L.next.clip ? 1.0f : 0.0f;
+    if (a > 0.0f && b > 0.0f) {
+        SampleRun(L.current, L.pose);
+        SampleRun(L.next, L.blend);
+        for (size_t i = 0; i < L.pose.size(); ++i) BlendInto(L.pose[i], L.blend[i], fade);
+    } else if (a > 0.0f || b > 0.0f) {
+        SampleRun(a > 0.0f ? L.current : L.next, L.pose);
+    }
+    return a * (1.0f - fade) + b * fade;
+}
+
+void Animator::BlendLayerProperties(LayerRuntime& L, float layerWeight, float fade) {
+    AccumulateProperties(L.current, L.inTransition ? 1.0f - fade : 1.0f);
+    if (L.inTransition) AccumulateProperties(L.next, fade);
+    for (auto& s : _propertySlots) {
+        if (s.layerWeight <= 0.0f) continue;
+        const int count = s.curve->curve.count;
+        for (int k = 0; k < count; ++k) {
+            const float v = s.layerValue[k] / s.layerWeight;
+            s.value[k] = s.has ? s.value[k] + (v - s.value[k]) * layerWeight : v;
+            s.layerValue[k] = 0.0f;
+        }
+        s.layerWeight = 0.0f;
+        s.has = true;
+    }
+}
+
+void Animator::BlendLayers() {
     const size_t n = _bones.size();
     _final.assign(n, BonePose{});
     for (auto& s : _propertySlots) s.has = false;
@@ -164,54 +212,27 @@ void Animator::ApplyPose() {
         LayerRuntime& L = _layers[li];
         const float layerWeight = li == 0 ? 1.0f : L.weight;
         if (layerWeight <= 0.0f) continue;
-        float influence;
-        float t = 0.0f;
-        if (L.inTransition) {
-            t = L.transitionDuration > 0.0f ? std::clamp(L.transitionElapsed / L.transitionDuration, 0.0f, 1.0f) : 1.0f;
-            const float a = L.current.clip ? 1.0f : 0.0f;
-            const float b = L.next.clip ? 1.0f : 0.0f;
-            influence = a * (1.0f - t) + b * t;
-            if (a > 0.0f && b > 0.0f) {
-                SampleRun(L.current, L.pose);
-                SampleRun(L.next, L.blend);
-                for (size_t i = 0; i < n; ++i) BlendInto(L.pose[i], L.blend[i], t);
-            } else {
-                SampleRun(a > 0.0f ? L.current : L.next, L.pose);
-            }
-        } else {
-            influence = L.current.clip ? 1.0f : 0.0f;
-            if (influence > 0.0f) SampleRun(L.current, L.pose);
-        }
-        const float w = layerWeight * influence;
+        float fade = 0.0f;
+        const float w = layerWeight * SampleLayer(L, fade);
         if (w <= 0.0f) continue;
         if (L.mask.size() != n) RebuildMasks();
         for (size_t i = 0; i < n; ++i)
             if (L.mask[i]) BlendInto(_final[i], L.pose[i], w);
-
-        if (_propertySlots.empty()) continue;
-        AccumulateProperties(L.current, L.inTransition ? 1.0f - t : 1.0f);
-        if (L.inTransition) AccumulateProperties(L.next, t);
-        for (auto& s : _propertySlots) {
-            if (s.layerWeight <= 0.0f) continue;
-            const int count = s.curve->curve.count;
-            for (int k = 0; k < count; ++k) {
-                const float v = s.layerValue[k] / s.layerWeight;
-                s.value[k] = s.has ? s.value[k] + (v - s.value[k]) * layerWeight : v;
-                s.layerValue[k] = 0.0f;
-            }
-            s.layerWeight = 0.0f;
-            s.has = true;
-        }
+        if (!_propertySlots.empty()) BlendLayerProperties(L, layerWeight, fade);
     }
+}
 
-    for (size_t i = 0; i < n; ++i) {
+void Animator::ApplyBones() {
+    for (size_t i = 0; i < _bones.size(); ++i) {
         GameObject* go = _bones[i].object.get();
         if (!go) continue;
         const BoneSlot& b = _bones[i];
         go->transform().SetLocalPositionAndRotation(b.restPosition + _final[i].position,
                                                     glm::normalize(b.restRotation * _final[i].rotation));
     }
+}
 
+void Animator::ApplyProperties() {
     for (auto& s : _propertySlots) {
         if (!s.has) continue;
         GameObject* go = s.object.get();
@@ -223,33 +244,38 @@ void Animator::ApplyPose() {
             case ClipProperty::LocalScale: go->transform().SetLocalScale(v3); break;
             case ClipProperty::LocalEulerAngles: go->transform().SetLocalEulerAngles(v3); break;
             case ClipProperty::Active: go->SetActive(s.value[0] >= 0.5f); break;
-            case ClipProperty::Custom: {
-                AnimatedValue value;
-                value.count = c.curve.count;
-                for (int k = 0; k < value.count; ++k) value.v[k] = s.value[k];
-                bool taken = false;
-                const auto& comps = go->components();
-                for (size_t k = 0; k < comps.size(); ++k) {
-                    Component* comp = comps[k].get();
-                    if (comp->IsDestroyed()) continue;
-                    if (!c.component.empty() && comp->GetType().name != c.component) continue;
-                    if (auto* r = dynamic_cast<AnimatedPropertyReceiver*>(comp)) taken |= r->SetAnimatedProperty(c.property, value);
-                }
-                if (!taken && c.property == "scale" && c.component.empty()) {
-                    // Interface scale is the object's scale unless a component claims it.
-                    const glm::vec3 sc = value.count == 1 ? glm::vec3(value.v[0])
-                                         : value.count == 2 ? glm::vec3(value.v[0], value.v[1], 1.0f)
-                                                            : v3;
-                    go->transform().SetLocalScale(sc);
-                    taken = true;
-                }
-                if (!taken)
-                    Warn("prop:" + c.path + ":" + c.component + ":" + c.property,
-                         "no component on '" + go->Path() + "' takes the animated property '" + c.property + "'" +
-                             (c.component.empty() ? "" : " (of " + c.component + ")"));
-                break;
-            }
+            case ClipProperty::Custom: ApplyCustomProperty(s, *go); break;
         }
+    }
+}
+
+void Animator::ApplyCustomProperty(PropertySlot& s, GameObject& go) {
+    const PropertyCurve& c = *s.curve;
+    AnimatedValue value;
+    value.count = c.curve.count;
+    for (int k = 0; k < value.count; ++k) value.v[k] = s.value[k];
+    bool taken = false;
+    const auto& comps = go.components();
+    for (size_t k = 0; k < comps.size(); ++k) {
+        Component* comp = comps[k].get();
+        if (comp->IsDestroyed()) continue;
+        if (!c.component.empty() && comp->GetType().name != c.component) continue;
+        if (auto* r = dynamic_cast<AnimatedPropertyReceiver*>(comp)) taken |= r->SetAnimatedProperty(c.property, value);
+    }
+    if (!taken && c.property == "scale" && c.component.empty()) {
+        // Interface scale is the object's scale unless a component claims it.
+        const glm::vec3 sc = value.count == 1   ? glm::vec3(value.v[0])
+                             : value.count == 2 ? glm::vec3(value.v[0], value.v[1], 1.0f)
+                                                : glm::vec3(value.v[0], value.v[1], value.v[2]);
+        go.transform().SetLocalScale(sc);
+        taken = true;
+    }
+    // Said once per slot: the message is not built again every frame.
+    if (!taken && !s.warned) {
+        s.warned = true;
+        Warn("prop:" + c.path + ":" + c.component + ":" + c.property,
+             "no component on '" + go.Path() + "' takes the animated property '" + c.property + "'" +
+                 (c.component.empty() ? "" : " (of " + c.component + ")"));
     }
 }
 

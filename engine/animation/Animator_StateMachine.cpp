@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/animation/Animator.h"
+#include "engine/core/ScratchList.h"
 
 namespace engine {
 namespace {
@@ -113,7 +114,9 @@ void Animator::FireEvents(int layer, StateRun& run, float to) {
         float at;
         size_t index;
     };
-    std::vector<Due> due;
+    struct Site;
+    ScratchList<Due, Site> dueList;  // a hook may step another animator meanwhile
+    std::vector<Due>& due = *dueList;
     const float len = clip->length;
     for (size_t i = 0; i < clip->events.size(); ++i) {
         const float p0 = std::min(clip->events[i].time / len, 1.0f);
@@ -137,14 +140,27 @@ void Animator::FireEvents(int layer, StateRun& run, float to) {
                                                " events in one step (speed too high?); the rest are dropped");
         due.resize(kMaxEventsPerStep);
     }
-    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.at < b.at; });
+    // Stable, in place: a step passes a handful of events.
+    for (size_t i = 1; i < due.size(); ++i)
+        for (size_t j = i; j > 0 && due[j].at < due[j - 1].at; --j) std::swap(due[j], due[j - 1]);
     for (const Due& d : due) Dispatch(clip->events[d.index], *clip, layer);
 }
 
 void Animator::Dispatch(const AnimationEvent& authored, const AnimationClip& clip, int layer) {
     // A receiver may switch the object off; the events after that are not delivered.
     if (IsDestroyed() || !gameObject().activeInHierarchy()) return;
-    AnimationEvent e = authored;
+    // The receivers get a copy that names the clip, animator and layer; the copies are kept
+    // between events (one per nesting depth) so that their names need no new room each time.
+    static auto& copies = *new std::vector<std::unique_ptr<AnimationEvent>>;  // never torn down
+    static size_t depth = 0;
+    if (copies.size() <= depth) copies.push_back(std::make_unique<AnimationEvent>());
+    AnimationEvent& e = *copies[depth];
+    struct Nest {
+        size_t& d;
+        explicit Nest(size_t& d) : d(d) { ++d; }
+        ~Nest() { --d; }
+    } nest(depth);
+    e = authored;
     e.clip = &clip;
     e.animator = this;
     e.layer = layer;

@@ -1,8 +1,63 @@
 #include "engine/core/Coroutine.h"
 
+#include <new>
+#include <vector>
+
 #include "engine/core/Time.h"
 
 namespace engine {
+namespace {
+
+// Freed routine frames by size class (multiples of 64 bytes up to 4 KiB); bigger frames go
+// straight to the heap. Routines run on the game's thread only. Under the address sanitizer
+// every frame is its own allocation, so that a use after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define RUMBLE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUMBLE_ASAN 1
+#endif
+#endif
+#ifdef RUMBLE_ASAN
+constexpr bool kPoolFrames = false;
+#else
+constexpr bool kPoolFrames = true;
+#endif
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+std::vector<void*>& FreeFrames(std::size_t sizeClass) {
+    // Never torn down: a routine may still be freed while the process exits.
+    static auto* lists = new std::vector<void*>[kFrameClasses];
+    return lists[sizeClass];
+}
+
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t sizeClass = (size + kFrameGrain - 1) / kFrameGrain;
+    if (!kPoolFrames || sizeClass >= kFrameClasses) return ::operator new(size);
+    std::vector<void*>& free = FreeFrames(sizeClass);
+    if (free.empty()) return ::operator new(sizeClass * kFrameGrain);
+    void* frame = free.back();
+    free.pop_back();
+    return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t sizeClass = (size + kFrameGrain - 1) / kFrameGrain;
+    if (!kPoolFrames || sizeClass >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    std::vector<void*>& free = FreeFrames(sizeClass);
+    try {
+        free.push_back(frame);
+    } catch (...) {
+        ::operator delete(frame);
+    }
+}
+
 namespace {
 // Float game time accumulates rounding error; a wait ends when it is within this of its end.
 constexpr double kTimeEpsilon = 1e-6;

@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -29,6 +30,10 @@ public:
         ~promise_type() {
             if (child) child.destroy();
         }
+        // Routine frames come from a pool of freed frames: game code starts routines every
+        // few frames (a swing, a shake, a flicker), and a steady battle allocates nothing.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -51,6 +51,8 @@ public:
     /// box; sorted by creation order, so the same scene gives the same list on every run.
     static std::vector<Collider*> OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents,
                                              uint32_t mask = AllLayers);
+    /// As above, appended to `out`: a caller that asks every frame keeps its list's room.
+    static void OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents, uint32_t mask, std::vector<Collider*>& out);
     /// Closest collider on a layer of `mask` along the ray within `length` metres. Returns false,
     /// leaving `hit` untouched, when nothing is hit. `direction` need not be normalised.
     static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float length, uint32_t mask,

@@ -143,12 +143,11 @@ void PhysicsWorld::OnReset() {
 
 void PhysicsWorld::OnSceneUnload(Scene& scene) {
     // The scene's objects are about to go: forget their contacts without exit events.
-    for (auto it = _contacts.begin(); it != _contacts.end();) {
-        const Collider* a = it->second.a.get();
-        const Collider* b = it->second.b.get();
-        const bool gone = !a || !b || a->gameObject().scene() == &scene || b->gameObject().scene() == &scene;
-        it = gone ? _contacts.erase(it) : std::next(it);
-    }
+    std::erase_if(_contacts, [&scene](const auto& entry) {
+        const Collider* a = entry.second.a.get();
+        const Collider* b = entry.second.b.get();
+        return !a || !b || a->gameObject().scene() == &scene || b->gameObject().scene() == &scene;
+    });
 }
 
 // ------------------------------------------------------------------ registration
@@ -165,8 +164,7 @@ void PhysicsWorld::Unregister(Collider* c) {
     c->_registered = false;
     std::erase(_colliders, c);
     if (c->_proxy) DropProxy(c->_proxy);
-    for (auto it = _contacts.begin(); it != _contacts.end();)
-        it = (it->first.a == c->_serial || it->first.b == c->_serial) ? _contacts.erase(it) : std::next(it);
+    std::erase_if(_contacts, [c](const auto& entry) { return entry.first.a == c->_serial || entry.first.b == c->_serial; });
     _structureDirty = true;
 }
 
@@ -207,56 +205,81 @@ void PhysicsWorld::RigidbodyChanged(Rigidbody* rb, bool rebuild) {
 
 Rigidbody* PhysicsWorld::FindOwner(Collider* c) const {
     for (Transform* t = &c->transform(); t; t = t->parent())
-        for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
-            if (rb->_registered && rb->_live) return rb;
+        for (const auto& comp : t->gameObject().components())
+            if (auto* rb = comp->IsDestroyed() ? nullptr : dynamic_cast<Rigidbody*>(comp.get()); rb && rb->_registered && rb->_live)
+                return rb;
     return nullptr;
 }
 
 void PhysicsWorld::Rebuild() {
     _structureDirty = false;
-    struct Want {
-        Rigidbody* rb = nullptr;
-        std::vector<Collider*> colliders;
-    };
-    // Keyed by serial, never by address: Bullet sees bodies in the same order on every run.
-    std::map<uint64_t, Want> want;
+    // What each body should be: a live rigidbody with the colliders it owns, or a collider of
+    // its own. Keyed by serial, never by address: Bullet sees bodies in the same order on every
+    // run. Flat lists kept between rebuilds: sorted by body, then by collider.
+    std::vector<WantEntry>& entries = _wantEntries;
+    entries.clear();
     for (Rigidbody* rb : _rigidbodies) {
         rb->_live = rb->isActiveAndEnabled();
-        if (rb->_live) want[rb->_serial].rb = rb;
+        if (rb->_live) entries.push_back({rb->_serial, 0, rb, nullptr});
     }
     for (Collider* c : _colliders) {
         c->_live = c->isActiveAndEnabled();
         if (!c->_live) continue;
         Rigidbody* owner = c->isTrigger() ? nullptr : FindOwner(c);
-        if (owner)
-            want[owner->_serial].colliders.push_back(c);
-        else
-            want[c->_serial].colliders.push_back(c);
+        entries.push_back({owner ? owner->_serial : c->_serial, c->_serial, nullptr, c});
     }
-    for (auto& [serial, w] : want)
-        std::sort(w.colliders.begin(), w.colliders.end(), [](Collider* x, Collider* y) { return x->serial() < y->serial(); });
+    std::sort(entries.begin(), entries.end(), [](const WantEntry& x, const WantEntry& y) {
+        if (x.body != y.body) return x.body < y.body;
+        if ((x.c != nullptr) != (y.c != nullptr)) return x.c == nullptr;  // the rigidbody first
+        return x.collider < y.collider;
+    });
+    std::vector<WantBody>& bodies = _wantBodies;
+    bodies.clear();
+    for (size_t i = 0; i < entries.size();) {
+        WantBody w{entries[i].body, nullptr, i, i, false};
+        for (; i < entries.size() && entries[i].body == w.serial; ++i) {
+            if (entries[i].rb) w.rb = entries[i].rb;
+            if (entries[i].c) {
+                if (w.first == w.last) w.first = i;
+                w.last = i + 1;
+            }
+        }
+        if (w.first == w.last) w.first = w.last = i;  // a rigidbody without colliders
+        bodies.push_back(w);
+    }
+    auto collidersOf = [this, &entries](const WantBody& w) -> const std::vector<Collider*>& {
+        _wantColliders.clear();
+        for (size_t k = w.first; k < w.last; ++k) _wantColliders.push_back(entries[k].c);
+        return _wantColliders;
+    };
+    auto find = [&bodies](uint64_t serial) {
+        auto it = std::lower_bound(bodies.begin(), bodies.end(), serial, [](const WantBody& w, uint64_t s) { return w.serial < s; });
+        return it != bodies.end() && it->serial == serial && !it->taken ? it : bodies.end();
+    };
 
     for (size_t i = 0; i < _proxies.size();) {
         BodyProxy& p = *_proxies[i];
-        auto it = want.find(p.serial);
-        if (it == want.end() || it->second.rb != p.rigidbody) {
+        auto it = find(p.serial);
+        if (it == bodies.end() || it->rb != p.rigidbody) {
             DropProxy(&p);  // erases _proxies[i]
             continue;
         }
-        bool same = !p.shapeDirty && p.children.size() == it->second.colliders.size();
-        for (size_t k = 0; same && k < p.children.size(); ++k) same = p.children[k].collider == it->second.colliders[k];
+        const size_t count = it->last - it->first;
+        bool same = !p.shapeDirty && p.children.size() == count;
+        for (size_t k = 0; same && k < count; ++k) same = p.children[k].collider == entries[it->first + k].c;
         if (p.rigidbody && p.kinematic != p.rigidbody->_isKinematic) same = false;
-        if (!same) BuildProxy(p, it->second.colliders, true);
-        want.erase(it);
+        if (!same) BuildProxy(p, collidersOf(*it), true);
+        it->taken = true;
         ++i;
     }
-    for (auto& [serial, w] : want) {
+    for (const WantBody& w : bodies) {
+        if (w.taken) continue;
         auto p = std::make_unique<BodyProxy>();
-        p->serial = serial;
+        p->serial = w.serial;
         p->rigidbody = w.rb;
         BodyProxy& ref = *p;
         _proxies.push_back(std::move(p));
-        BuildProxy(ref, w.colliders, true);
+        BuildProxy(ref, collidersOf(w), true);
     }
 }
 
@@ -612,9 +635,9 @@ void PhysicsWorld::Step(float dt) {
         else
             p.preStepVelocity = p.kinematic ? ToGlm(p.body->getLinearVelocity()) : glm::vec3(0.0f);
     }
-    std::map<ContactKey, Contact> now;
-    CollectContacts(now);
-    DeliverContacts(now);
+    _contactsNow.clear();
+    CollectContacts(_contactsNow);
+    DeliverContacts();
 }
 
 }  // namespace engine

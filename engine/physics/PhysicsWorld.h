@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -91,6 +90,7 @@ public:
 
     // Queries (Physics forwards here).
     std::vector<Collider*> OverlapBox(const glm::vec3& centre, const glm::vec3& half, uint32_t mask);
+    void OverlapBox(const glm::vec3& centre, const glm::vec3& half, uint32_t mask, std::vector<Collider*>& out);
     bool Raycast(const glm::vec3& origin, const glm::vec3& dir, float length, uint32_t mask, struct RaycastHit* hit);
     std::vector<struct PhysicsDebugShape> DebugShapes();
 
@@ -125,6 +125,13 @@ private:
         glm::vec3 velocityA{0.0f}, velocityB{0.0f};
         float distance = 1e9f;
     };
+    /// Touching pairs ordered by key (a flat map: kept between steps, it allocates nothing once
+    /// it has grown to the battle's size).
+    using ContactList = std::vector<std::pair<ContactKey, Contact>>;
+    struct ContactEvent {
+        bool enter;
+        Contact contact;
+    };
 
     void CreateBullet();
     void DestroyBullet();
@@ -144,8 +151,8 @@ private:
     btTransform BodyTransformFromDriver(const BodyProxy& p) const;
     void WriteBack(BodyProxy& p);
     void ApplyPendingForces(BodyProxy& p, float dt);
-    void CollectContacts(std::map<ContactKey, Contact>& now) const;
-    void DeliverContacts(std::map<ContactKey, Contact>& now);
+    void CollectContacts(ContactList& now) const;
+    void DeliverContacts();
     void WakeTouching(btCollisionObject* obj);
 
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
@@ -158,7 +165,28 @@ private:
     std::vector<Collider*> _colliders;    // registered, in registration order
     std::vector<Rigidbody*> _rigidbodies;
     std::vector<std::unique_ptr<BodyProxy>> _proxies;  // in creation order: Bullet's order too
-    std::map<ContactKey, Contact> _contacts;  // touching pairs after the last step
+    ContactList _contacts;     // touching pairs after the last step
+    ContactList _contactsNow;  // scratch: the pairs of the step being delivered
+    // Scratch of Rebuild, kept for its room.
+    struct WantEntry {
+        uint64_t body;      // serial of the body: the owning rigidbody's, or the lone collider's
+        uint64_t collider;  // the collider's serial (0 for the rigidbody's own entry)
+        Rigidbody* rb;
+        Collider* c;
+    };
+    struct WantBody {
+        uint64_t serial;
+        Rigidbody* rb;
+        size_t first, last;  // its colliders in _wantEntries
+        bool taken;          // an existing proxy matched it
+    };
+    // Scratch of the queries.
+    std::vector<BodyProxy*> _queryCandidates;
+    std::vector<int> _queryChildren;
+    btAlignedObjectArray<const btDbvtNode*> _queryStack;
+    std::vector<WantEntry> _wantEntries;
+    std::vector<WantBody> _wantBodies;
+    std::vector<Collider*> _wantColliders;
     std::array<uint32_t, 32> _matrix{};
     std::array<uint32_t, 32> _dataMatrix{};
     glm::vec3 _appliedGravity{0.0f};

@@ -1,6 +1,8 @@
 // Contact episodes: which collider pairs touch after a step, and the begin and end events.
+#include <algorithm>
 #include <vector>
 
+#include "engine/core/ScratchList.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -17,21 +19,25 @@ constexpr float kTouchDistance = 0.03f;
 
 BodyProxy* ProxyOf(const btCollisionObject* o) { return o ? static_cast<BodyProxy*>(o->getUserPointer()) : nullptr; }
 
-struct Receivers {
-    std::vector<Ref<Component>> components;
-};
-
-// Every component on the collider's object and, when the body's object is another one, there.
-Receivers Collect(Collider* self) {
-    Receivers r;
-    std::vector<GameObject*> objects{&self->gameObject()};
-    if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != objects[0]) objects.push_back(&rb->gameObject());
-    for (GameObject* o : objects) {
-        if (o->IsDestroyed() || !o->activeInHierarchy()) continue;
-        for (const auto& c : o->components()) r.components.emplace_back(c.get());
+// The components a contact event goes to, copied before any of them runs: a callback may add
+// components, destroy objects or switch things off.
+class Receivers {
+public:
+    explicit Receivers(Collider* self) {
+        // Every component on the collider's object and, when the body's object is another one, there.
+        GameObject* objects[2] = {&self->gameObject(), nullptr};
+        if (Rigidbody* rb = self->attachedRigidbody(); rb && &rb->gameObject() != objects[0]) objects[1] = &rb->gameObject();
+        for (GameObject* o : objects) {
+            if (!o || o->IsDestroyed() || !o->activeInHierarchy()) continue;
+            for (const auto& c : o->components()) _list->emplace_back(c.get());
+        }
     }
-    return r;
-}
+    const std::vector<Ref<Component>>& components() const { return *_list; }
+
+private:
+    struct Site;
+    ScratchList<Ref<Component>, Site> _list;
+};
 
 void Send(Collider* self, Collider* other, const glm::vec3& selfVelocity, const glm::vec3& otherVelocity,
           const glm::vec3& point, const glm::vec3& normalTowardsSelf, bool enter) {
@@ -43,9 +49,8 @@ void Send(Collider* self, Collider* other, const glm::vec3& selfVelocity, const 
     c.relativeVelocity = otherVelocity - selfVelocity;
     c.point = point;
     c.normal = normalTowardsSelf;
-    // Snapshot first: a callback may add components, destroy objects or switch things off.
-    Receivers r = Collect(self);
-    for (const Ref<Component>& ref : r.components) {
+    const Receivers r(self);
+    for (const Ref<Component>& ref : r.components()) {
         Component* comp = ref.get();
         if (!comp || !comp->isActiveAndEnabled() || other->IsDestroyed()) continue;
         if (enter)
@@ -57,7 +62,7 @@ void Send(Collider* self, Collider* other, const glm::vec3& selfVelocity, const 
 
 }  // namespace
 
-void PhysicsWorld::CollectContacts(std::map<ContactKey, Contact>& now) const {
+void PhysicsWorld::CollectContacts(ContactList& now) const {
     const int n = _dispatcher->getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
@@ -75,7 +80,9 @@ void PhysicsWorld::CollectContacts(std::map<ContactKey, Contact>& now) const {
             if (!c0 || !c1 || !c0->_live || !c1->_live) continue;
             const bool swap = c0->serial() > c1->serial();
             const ContactKey key{swap ? c1->serial() : c0->serial(), swap ? c0->serial() : c1->serial()};
-            Contact& c = now[key];
+            auto at = std::lower_bound(now.begin(), now.end(), key, [](const auto& e, const ContactKey& k) { return e.first < k; });
+            if (at == now.end() || !(at->first == key)) at = now.insert(at, {key, Contact{}});
+            Contact& c = at->second;
             if (distance >= c.distance) continue;
             // Bullet's normal on body 1 points from 1 towards 0.
             const glm::vec3 normalTowards0 = ToGlm(pt.m_normalWorldOnB);
@@ -90,21 +97,28 @@ void PhysicsWorld::CollectContacts(std::map<ContactKey, Contact>& now) const {
     }
 }
 
-void PhysicsWorld::DeliverContacts(std::map<ContactKey, Contact>& now) {
-    struct Event {
-        bool enter;
-        Contact contact;
-    };
-    std::vector<Event> events;
+namespace {
+template <class List, class Key>
+bool HasKey(const List& list, const Key& key) {
+    auto at = std::lower_bound(list.begin(), list.end(), key, [](const auto& e, const Key& k) { return e.first < k; });
+    return at != list.end() && at->first == key;
+}
+}  // namespace
+
+void PhysicsWorld::DeliverContacts() {
+    struct Site;
+    ScratchList<ContactEvent, Site> scratch;
+    std::vector<ContactEvent>& events = *scratch;
     for (const auto& [key, c] : _contacts)
-        if (!now.count(key)) events.push_back({false, c});
-    for (const auto& [key, c] : now)
-        if (!_contacts.count(key)) events.push_back({true, c});
+        if (!HasKey(_contactsNow, key)) events.push_back({false, c});
+    for (const auto& [key, c] : _contactsNow)
+        if (!HasKey(_contacts, key)) events.push_back({true, c});
     // Settle the state before any callback runs: callbacks may destroy colliders, which
     // erases their pairs from _contacts.
-    _contacts = std::move(now);
+    _contacts.swap(_contactsNow);
+    _contactsNow.clear();
 
-    for (const Event& e : events) {
+    for (const ContactEvent& e : events) {
         const Contact& c = e.contact;
         // A destroyed collider gets nothing and is named to nobody.
         if (!c.a || !c.b) continue;

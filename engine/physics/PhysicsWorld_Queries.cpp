@@ -28,18 +28,21 @@ bool AnyInMask(const BodyProxy& p, uint32_t mask) {
     return false;
 }
 
-struct CandidateCollector : btBroadphaseAabbCallback {
-    std::vector<BodyProxy*> found;
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (BodyProxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject))) found.push_back(p);
-        return true;
+// Bodies whose boxes overlap the query box: a walk of the broadphase's two trees with a stack
+// of our own (Bullet's aabbTest makes a new one each call).
+struct CandidateCollector : btDbvt::ICollide {
+    std::vector<BodyProxy*>* found = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        const auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
+        if (BodyProxy* p = ProxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject))) found->push_back(p);
     }
 };
 
 // Child shapes of one body that truly overlap the query box.
 struct OverlapCollector : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* body = nullptr;
-    std::vector<int> children;
+    std::vector<int>& children;
+    explicit OverlapCollector(std::vector<int>& into) : children(into) {}
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (cp.getDistance() > 0.0f) return 0;
@@ -75,8 +78,14 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
 }  // namespace
 
 std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents, uint32_t mask) {
-    Sync();
     std::vector<Collider*> out;
+    OverlapBox(centre, halfExtents, mask, out);
+    return out;
+}
+
+void PhysicsWorld::OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents, uint32_t mask, std::vector<Collider*>& out) {
+    Sync();
+    const size_t from = out.size();
     const glm::vec3 half = glm::max(glm::abs(halfExtents), glm::vec3(1e-4f));
     btBoxShape box(ToBt(half));
     box.setMargin(std::min(0.04f, 0.2f * std::min({half.x, half.y, half.z})));
@@ -84,22 +93,28 @@ std::vector<Collider*> PhysicsWorld::OverlapBox(const glm::vec3& centre, const g
     query.setCollisionShape(&box);
     query.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
 
+    // The same walk as btDbvtBroadphase::aabbTest: moving bodies' tree, then the resting one.
+    _queryCandidates.clear();
     CandidateCollector candidates;
-    _broadphase->aabbTest(ToBt(centre - half), ToBt(centre + half), candidates);
-    for (BodyProxy* p : candidates.found) {
+    candidates.found = &_queryCandidates;
+    auto& broadphase = static_cast<btDbvtBroadphase&>(*_broadphase);
+    const ATTRIBUTE_ALIGNED16(btDbvtVolume) bounds = btDbvtVolume::FromMM(ToBt(centre - half), ToBt(centre + half));
+    for (btDbvt& tree : broadphase.m_sets)
+        if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, bounds, _queryStack, candidates);
+    for (BodyProxy* p : _queryCandidates) {
         if (!AnyInMask(*p, mask)) continue;
-        OverlapCollector hits;
+        _queryChildren.clear();
+        OverlapCollector hits(_queryChildren);
         hits.body = p->body.get();
         _world->contactPairTest(&query, p->body.get(), hits);
-        for (int child : hits.children) {
+        for (int child : _queryChildren) {
             Collider* c = p->ColliderAt(child);
             if (c && InMask(c, mask)) out.push_back(c);
         }
     }
     // Creation order, never addresses: the same scene answers the same on every run.
-    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->serial() < b->serial(); });
-    out.erase(std::unique(out.begin(), out.end()), out.end());
-    return out;
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(), [](Collider* a, Collider* b) { return a->serial() < b->serial(); });
+    out.erase(std::unique(out.begin() + static_cast<std::ptrdiff_t>(from), out.end()), out.end());
 }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float length, uint32_t mask,
@@ -208,6 +223,10 @@ GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameOb
 
 std::vector<Collider*> Physics::OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents, uint32_t mask) {
     return PhysicsWorld::Get().OverlapBox(centre, halfExtents, mask);
+}
+
+void Physics::OverlapBox(const glm::vec3& centre, const glm::vec3& halfExtents, uint32_t mask, std::vector<Collider*>& out) {
+    PhysicsWorld::Get().OverlapBox(centre, halfExtents, mask, out);
 }
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float length, uint32_t mask, RaycastHit& hit) {

@@ -21,7 +21,9 @@ void Camera::Reflect(FieldList<Camera>& f) {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : GameObject::FindObjectsOfType<Camera>())
+    static std::vector<Camera*> cameras;  // kept for its room: asked every frame
+    GameObject::FindObjectsOfType(cameras);
+    for (Camera* c : cameras)
         if (c->isActiveAndEnabled()) return c;
     return nullptr;
 }

@@ -108,20 +108,14 @@ bool Component::IsInvoking(std::string_view name) const {
 
 void Component::TickTimers(RoutinePhase phase) {
     if (IsDestroyed()) return;
-    // Routines: walk by id, since a resumed routine may start or stop others.
+    // Routines: the ones running when the pass began, in order. A resumed routine may start
+    // others (appended, so they wait for the next pass) or stop some (marked, reaped below);
+    // nothing leaves the list before the reaping, so the first `count` places stay put.
     if (!_routines.empty()) {
-        std::vector<int> ids;
-        ids.reserve(_routines.size());
-        for (auto& r : _routines) ids.push_back(r.id);
-        for (int id : ids) {
-            if (id <= 0 || IsDestroyed()) continue;
-            auto it = std::find_if(_routines.begin(), _routines.end(), [id](auto& r) { return r.id == id; });
-            if (it == _routines.end()) continue;
-            Routine::Handle h = it->handle;
-            if (TickRoutine(h, phase)) {
-                auto again = std::find_if(_routines.begin(), _routines.end(), [h](auto& r) { return r.handle == h; });
-                if (again != _routines.end()) again->id = -std::abs(again->id);
-            }
+        const size_t count = _routines.size();
+        for (size_t i = 0; i < count; ++i) {
+            if (_routines[i].id <= 0 || IsDestroyed()) continue;
+            if (TickRoutine(_routines[i].handle, phase)) _routines[i].id = -std::abs(_routines[i].id);
         }
         for (auto it = _routines.begin(); it != _routines.end();) {
             if (it->id <= 0) {
@@ -133,20 +127,37 @@ void Component::TickTimers(RoutinePhase phase) {
         }
     }
     if (phase != RoutinePhase::AfterUpdate || _invokes.empty()) return;
-    std::vector<int> due;
-    for (auto& d : _invokes)
-        if (Time::frameCount > d.frame && Time::time + kTimeEpsilon >= d.due) due.push_back(d.id);
-    for (int id : due) {
-        if (IsDestroyed()) return;
-        auto it = std::find_if(_invokes.begin(), _invokes.end(), [id](auto& d) { return d.id == id; });
-        if (it == _invokes.end()) continue;  // cancelled by an earlier call
-        std::function<void()> fn = it->fn;
+    // Delayed calls due now, in order; a call may schedule more (not due before the next
+    // frame) or cancel any, so each is looked up again before it fires.
+    bool any = false;
+    for (auto& d : _invokes) {
+        d.firing = Time::frameCount > d.frame && Time::time + kTimeEpsilon >= d.due;
+        any |= d.firing;
+    }
+    while (any && !IsDestroyed()) {
+        auto it = std::find_if(_invokes.begin(), _invokes.end(), [](const DelayedCall& d) { return d.firing; });
+        if (it == _invokes.end()) break;
+        it->firing = false;
+        const int id = it->id;
+        // The call runs out of its entry, which it may cancel meanwhile.
+        std::function<void()> fn = std::move(it->fn);
         if (it->period < 0.0f) {
             _invokes.erase(it);
-        } else {
-            it->due += std::max(it->period, 1e-4f);
+            fn();
+            continue;
         }
-        fn();
+        it->due += std::max(it->period, 1e-4f);
+        auto giveBack = [this, id, &fn] {
+            auto again = std::find_if(_invokes.begin(), _invokes.end(), [id](const DelayedCall& d) { return d.id == id; });
+            if (again != _invokes.end()) again->fn = std::move(fn);
+        };
+        try {
+            fn();
+        } catch (...) {
+            giveBack();
+            throw;
+        }
+        giveBack();
     }
 }
 

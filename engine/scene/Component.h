@@ -105,6 +105,9 @@ private:
         float period;  // < 0: once
         int frame;     // scheduling frame; never fires in that same frame
         std::function<void()> fn;
+        bool firing = false;  // due in the pass under way
+        DelayedCall(int id, std::string name, double due, float period, int frame, std::function<void()> fn)
+            : id(id), name(std::move(name)), due(due), period(period), frame(frame), fn(std::move(fn)) {}
     };
 
     GameObject* _gameObject = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Reflection.h"
@@ -16,11 +17,17 @@ struct DelayedDestroy {
     double due;
 };
 
+// The entry points the frame loop calls on components, each with its own list of the
+// components whose type overrides it.
+enum class Entry { FixedUpdate, Update, LateUpdate, Count };
+
 struct LoopState {
     std::vector<Subsystem*> systems;
     std::vector<DelayedDestroy> delayed;
+    std::vector<DelayedDestroy> due;   // scratch of RunDelayedDestroys
     double fixedAccumulator = 0.0;
     std::vector<Component*> all;       // every live component, rebuilt when the scenes change
+    std::vector<Component*> entry[static_cast<int>(Entry::Count)];  // the part of `all` each entry point needs
     uint64_t allVersion = ~0ull;
     uint64_t startCheckedStructure = ~0ull, startCheckedActivation = ~0ull;
 };
@@ -33,22 +40,59 @@ LoopState& State() {
 constexpr double kTimeEpsilon = 1e-6;
 
 // Every component of the loaded scenes, in scene, object-creation and component order, cached
-// until the scenes change. Destruction is deferred to the end of the frame, so the pointers of a
-// copy taken during the frame stay valid while it is walked.
-const std::vector<Component*>& AllComponents() {
+// until the scenes change, and the per-entry-point lists in the same order.
+void RefreshLists() {
     LoopState& st = State();
-    if (st.allVersion != Scene::structureVersion) {
-        st.all.clear();
-        for (Scene* s : SceneManager::LoadedScenes())
-            for (const auto& o : s->objects())
-                for (const auto& c : o->components()) st.all.push_back(c.get());
-        st.allVersion = Scene::structureVersion;
-    }
-    return st.all;
+    if (st.allVersion == Scene::structureVersion) return;
+    st.all.clear();
+    for (auto& e : st.entry) e.clear();
+    for (Scene* s : SceneManager::LoadedScenes())
+        for (const auto& o : s->objects())
+            for (const auto& c : o->components()) {
+                Component* comp = c.get();
+                st.all.push_back(comp);
+                const TypeInfo& type = comp->GetType();
+                if (type.hasFixedUpdate) st.entry[static_cast<int>(Entry::FixedUpdate)].push_back(comp);
+                if (type.hasUpdate) st.entry[static_cast<int>(Entry::Update)].push_back(comp);
+                if (type.hasLateUpdate) st.entry[static_cast<int>(Entry::LateUpdate)].push_back(comp);
+            }
+    st.allVersion = Scene::structureVersion;
 }
 
-// Copy: a callback may add components, which would rebuild the cached list under our feet.
-std::vector<Component*> Snapshot() { return AllComponents(); }
+// A copy of a cached list for one pass: a callback may add components, which would rebuild
+// the cached lists under our feet. Destruction is deferred to the end of the frame, so the
+// pointers of the copy stay valid while it is walked.
+class Snapshot {
+public:
+    using Pick = const std::vector<Component*>* (*)(LoopState&);
+    explicit Snapshot(Pick pick) {
+        RefreshLists();
+        const std::vector<Component*>& from = *pick(State());
+        _list->assign(from.begin(), from.end());
+    }
+    const std::vector<Component*>& list() const { return *_list; }
+
+private:
+    struct Site;
+    ScratchList<Component*, Site> _list;
+};
+
+const std::vector<Component*>* AllList(LoopState& st) { return &st.all; }
+template <Entry E>
+const std::vector<Component*>* EntryList(LoopState& st) {
+    return &st.entry[static_cast<int>(E)];
+}
+
+// The subsystems, copied for one pass (one may add or remove another).
+class SystemSnapshot {
+public:
+    SystemSnapshot() { _list->assign(State().systems.begin(), State().systems.end()); }
+    const std::vector<Subsystem*>& list() const { return *_list; }
+
+private:
+    struct Site;
+    ScratchList<Subsystem*, Site> _list;
+};
 
 // A fault escaping one component's callback is logged and the frame goes on with the others,
 // as a shipped game must: one broken widget never takes the whole battle down.
@@ -61,10 +105,10 @@ void Guarded(Component* c, const char* phase, Fn&& fn) {
     }
 }
 
-template <class Fn>
+template <Entry E, class Fn>
 void ForEachActive(const char* phase, Fn&& fn) {
-    std::vector<Component*> list = Snapshot();
-    for (Component* c : list)
+    Snapshot snap(EntryList<E>);
+    for (Component* c : snap.list())
         if (c->isActiveAndEnabled()) Guarded(c, phase, [&] { fn(c); });
 }
 
@@ -80,15 +124,17 @@ void EachSystem(const std::vector<Subsystem*>& systems, const char* phase, Fn&& 
 }
 
 void TickAllTimers(RoutinePhase phase) {
-    std::vector<Component*> list = Snapshot();
-    for (Component* c : list)
+    Snapshot snap(AllList);
+    for (Component* c : snap.list())
         if (c->HasTimers()) Guarded(c, "a timed routine or delayed call", [&] { c->TickTimers(phase); });
 }
 
 void RunDelayedDestroys() {
     auto& d = State().delayed;
     if (d.empty()) return;
-    std::vector<DelayedDestroy> due;
+    // Marking objects destroyed runs no callbacks, so the scratch list is ours until the end.
+    auto& due = State().due;
+    due.clear();
     for (auto it = d.begin(); it != d.end();) {
         if (Time::time + kTimeEpsilon >= it->due) {
             due.push_back(*it);
@@ -105,6 +151,7 @@ void RunDelayedDestroys() {
         else if (auto* c = dynamic_cast<Component*>(o))
             GameObject::Destroy(c);
     }
+    due.clear();
 }
 
 void FlushDestruction() {
@@ -129,8 +176,8 @@ void FrameLoop::StartPending() {
     // Nothing new became active or enabled since the last pass found nothing to start.
     if (st.startCheckedStructure == Scene::structureVersion && st.startCheckedActivation == Scene::activationVersion)
         return;
-    std::vector<Component*> list = Snapshot();
-    for (Component* c : list)
+    Snapshot snap(AllList);
+    for (Component* c : snap.list())
         if (!c->_started && c->isActiveAndEnabled()) {
             c->_started = true;
             Guarded(c, "Start", [c] { c->Start(); });
@@ -155,7 +202,8 @@ void FrameLoop::RunFrame(double realSeconds) {
     Time::deltaTime = static_cast<float>(scaled);
     Time::time += scaled;
 
-    auto systems = st.systems;
+    SystemSnapshot snap;
+    const std::vector<Subsystem*>& systems = snap.list();
     EachSystem(systems, "input", [](Subsystem* s) { s->OnInput(); });
 
     StartPending();
@@ -168,7 +216,7 @@ void FrameLoop::RunFrame(double realSeconds) {
         Time::fixedTime += step;
         Time::inFixedTimeStep = true;
         Time::deltaTime = Time::fixedDeltaTime;
-        ForEachActive("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+        ForEachActive<Entry::FixedUpdate>("FixedUpdate", [](Component* c) { c->FixedUpdate(); });
         EachSystem(systems, "fixed step", [](Subsystem* s) { s->OnFixedStep(); });
         Time::inFixedTimeStep = false;
         Time::deltaTime = static_cast<float>(scaled);
@@ -176,11 +224,11 @@ void FrameLoop::RunFrame(double realSeconds) {
     if (st.fixedAccumulator < 0.0) st.fixedAccumulator = 0.0;
 
     StartPending();
-    ForEachActive("Update", [](Component* c) { c->Update(); });
+    ForEachActive<Entry::Update>("Update", [](Component* c) { c->Update(); });
     TickAllTimers(RoutinePhase::AfterUpdate);
     RunDelayedDestroys();
     EachSystem(systems, "animation", [](Subsystem* s) { s->OnAnimate(); });
-    ForEachActive("LateUpdate", [](Component* c) { c->LateUpdate(); });
+    ForEachActive<Entry::LateUpdate>("LateUpdate", [](Component* c) { c->LateUpdate(); });
     EachSystem(systems, "render", [](Subsystem* s) { s->OnRender(); });
     TickAllTimers(RoutinePhase::EndOfFrame);
     EachSystem(systems, "end of frame", [](Subsystem* s) { s->OnEndOfFrame(); });
@@ -203,6 +251,7 @@ void FrameLoop::Reset() {
     st.fixedAccumulator = 0.0;
     SceneManager::Reset();
     st.all.clear();
+    for (auto& e : st.entry) e.clear();
     st.allVersion = ~0ull;
     st.startCheckedStructure = st.startCheckedActivation = ~0ull;
     auto systems = st.systems;

@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "engine/core/Log.h"
+#include "engine/core/ScratchList.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Scene.h"
@@ -67,8 +68,12 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     // Settle every flag of the subtree first, so callbacks see a consistent hierarchy.
-    std::vector<GameObject*> changed;
-    std::vector<std::pair<GameObject*, bool>> stack{{this, parentActive}};
+    struct Site;
+    ScratchList<GameObject*, Site> changedList;
+    ScratchList<std::pair<GameObject*, bool>, Site> stackList;
+    std::vector<GameObject*>& changed = *changedList;
+    std::vector<std::pair<GameObject*, bool>>& stack = *stackList;
+    stack.push_back({this, parentActive});
     while (!stack.empty()) {
         auto [obj, pActive] = stack.back();
         stack.pop_back();
@@ -150,12 +155,12 @@ GameObject* GameObject::FindDeepChild(std::string_view childName) const {
     return nullptr;
 }
 
-void GameObject::CollectAll(std::vector<Component*>& out, bool includeInactive) {
+void GameObject::VisitAllComponents(bool includeInactive, bool (*visit)(Component*, void*), void* context) {
     for (Scene* s : SceneManager::LoadedScenes())
         for (const auto& o : s->objects()) {
             if (o->IsDestroyed() || (!includeInactive && !o->_activeInHierarchy)) continue;
             for (const auto& c : o->_components)
-                if (!c->IsDestroyed()) out.push_back(c.get());
+                if (!c->IsDestroyed() && visit(c.get(), context)) return;
         }
 }
 

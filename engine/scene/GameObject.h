@@ -43,6 +43,8 @@ public:
     template <class T> std::vector<T*> GetComponents() const;
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    /// As GetComponentsInChildren, appending to `out` (this object's first, then each child's, depth first).
+    template <class T> void AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T> T* GetComponentInParent() const;
     Component* GetComponent(const TypeInfo& type) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
@@ -57,6 +59,8 @@ public:
     /// First active component of type T in the loaded scenes (scene order, then creation order).
     template <class T> static T* FindObjectOfType(bool includeInactive = false);
     template <class T> static std::vector<T*> FindObjectsOfType(bool includeInactive = false);
+    /// As above, into `out` (cleared first): a caller that asks every frame keeps its list's room.
+    template <class T> static void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false);
     /// Deep child by name (breadth first), self excluded; null if none.
     GameObject* FindDeepChild(std::string_view childName) const;
 
@@ -78,7 +82,10 @@ private:
     void Activate();
     void Deactivate();
     void MarkSubtreeDestroyed();
-    static void CollectAll(std::vector<Component*>& out, bool includeInactive);
+    /// Calls `visit(component, context)` for each live component of the loaded scenes, in scene
+    /// and creation order, until it returns true.
+    static void VisitAllComponents(bool includeInactive, bool (*visit)(Component*, void*), void* context);
+    template <class Fn> static void VisitAll(bool includeInactive, Fn&& fn);
 
     Transform _transform{this};
     Scene* _scene = nullptr;
@@ -125,11 +132,17 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !_activeInHierarchy) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
-    for (Transform* child : _transform.children())
-        for (T* t : child->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    AppendComponentsInChildren(out, includeInactive);
     return out;
+}
+
+template <class T>
+void GameObject::AppendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !_activeInHierarchy) return;
+    for (const auto& c : _components)
+        if (!c->IsDestroyed())
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    for (Transform* child : _transform.children()) child->gameObject().AppendComponentsInChildren(out, includeInactive);
 }
 
 template <class T>
@@ -141,21 +154,32 @@ T* GameObject::GetComponentInParent() const {
 
 template <class T>
 T* GameObject::FindObjectOfType(bool includeInactive) {
-    std::vector<Component*> all;
-    CollectAll(all, includeInactive);
-    for (Component* c : all)
-        if (auto* t = dynamic_cast<T*>(c)) return t;
-    return nullptr;
+    T* found = nullptr;
+    VisitAll(includeInactive, [&found](Component* c) { return (found = dynamic_cast<T*>(c)) != nullptr; });
+    return found;
 }
 
 template <class T>
 std::vector<T*> GameObject::FindObjectsOfType(bool includeInactive) {
-    std::vector<Component*> all;
-    CollectAll(all, includeInactive);
     std::vector<T*> out;
-    for (Component* c : all)
-        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    FindObjectsOfType(out, includeInactive);
     return out;
+}
+
+template <class T>
+void GameObject::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) {
+    out.clear();
+    VisitAll(includeInactive, [&out](Component* c) {
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return false;
+    });
+}
+
+template <class Fn>
+void GameObject::VisitAll(bool includeInactive, Fn&& fn) {
+    using F = std::remove_reference_t<Fn>;
+    VisitAllComponents(includeInactive, [](Component* c, void* f) -> bool { return (*static_cast<F*>(f))(c); },
+                       const_cast<void*>(static_cast<const void*>(&fn)));
 }
 
 template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }

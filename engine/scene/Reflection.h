@@ -201,6 +201,10 @@ public:
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::vector<FieldInfo> fields;
+    /// Per-frame entry points the type overrides; the frame loop calls only those.
+    bool hasUpdate = true;
+    bool hasLateUpdate = true;
+    bool hasFixedUpdate = true;
 
     const FieldInfo* FindField(std::string_view n) const {
         for (const auto& f : fields)
@@ -208,6 +212,17 @@ public:
         return nullptr;
     }
 };
+
+/// Whether T (or a base between it and Component) overrides the entry point: `&T::Update`
+/// names Component's own when nobody does. A member that cannot be named from here was
+/// redeclared non-public below Component, which only an override does.
+#define RUMBLE_OVERRIDES(T, fn)                                                              \
+    [] {                                                                                     \
+        if constexpr (requires { &T::fn; })                                                 \
+            return !std::is_same_v<decltype(&T::fn), void (::engine::Component::*)()>;       \
+        else                                                                                 \
+            return true;                                                                     \
+    }()
 
 class TypeRegistry {
 public:
@@ -221,9 +236,13 @@ public:
         info->name = name;
         info->create = [] { return std::unique_ptr<Component>(new T()); };
         if constexpr (Reflected<T>) info->fields = FieldsOf<T>();
+        info->hasUpdate = RUMBLE_OVERRIDES(T, Update);
+        info->hasLateUpdate = RUMBLE_OVERRIDES(T, LateUpdate);
+        info->hasFixedUpdate = RUMBLE_OVERRIDES(T, FixedUpdate);
         return Register(std::move(info));
     }
 };
+#undef RUMBLE_OVERRIDES
 
 // ---------------------------------------------------------------- serializers
 

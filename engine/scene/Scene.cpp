@@ -167,7 +167,7 @@ void SwitchTo(std::string_view name, const std::vector<Prefab::Node>& nodes) {
 Scene& SceneManager::GetActiveScene() { return *State().active; }
 Scene& SceneManager::PersistentScene() { return *State().persistent; }
 
-std::vector<Scene*> SceneManager::LoadedScenes() {
+std::array<Scene*, 2> SceneManager::LoadedScenes() {
     SceneState& s = State();
     return {s.persistent.get(), s.active.get()};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,7 +76,7 @@ public:
     /// The scene that keeps objects marked DontDestroyOnLoad.
     static Scene& PersistentScene();
     /// All loaded scenes in frame order (persistent first).
-    static std::vector<Scene*> LoadedScenes();
+    static std::array<Scene*, 2> LoadedScenes();
 
     /// Switches to `name` at the end of the current frame.
     static void LoadScene(std::string_view name);

@@ -86,7 +86,8 @@ void Autopilot::Update() {
 CharacterControl* Autopilot::PickTarget(const CharacterControl& hero) const {
     CharacterControl* best = nullptr;
     float bestDistance = 0.0f;
-    for (EnemyControl* e : engine::GameObject::FindObjectsOfType<EnemyControl>()) {
+    engine::GameObject::FindObjectsOfType(_enemies);
+    for (EnemyControl* e : _enemies) {
         CharacterControl* c = e->GetComponent<CharacterControl>();
         if (!c || c->_state == AnimStates::DEATH) continue;
         const float d = glm::distance(c->RootPosition(), hero.RootPosition());

@@ -3,6 +3,7 @@
 // the street as a player does (where everyone stands, who is down, who is swinging, how much
 // health is left) and never calls into the fighters.
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
@@ -11,6 +12,7 @@
 namespace game {
 
 class CharacterControl;
+class EnemyControl;
 
 class Autopilot : public engine::Component {
     RUMBLE_COMPONENT(Autopilot)
@@ -47,6 +49,7 @@ private:
     int _lastTap = -1000;
     int _comboStep = 0;
     bool _guarding = false;
+    mutable std::vector<EnemyControl*> _enemies;  ///< scratch of PickTarget, kept for its room
 };
 
 }  // namespace game

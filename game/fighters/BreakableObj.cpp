@@ -148,7 +148,7 @@ engine::Routine BreakableObj::ThrowCheck4Hit() {
     }
 }
 
-std::vector<engine::Component*> BreakableObj::DrawHitBox(const glm::vec2& CollSize) {
+HitList BreakableObj::DrawHitBox(const glm::vec2& CollSize) {
     return platform::OverlapBox(transform().position(), glm::vec3(1.5f, CollSize.y, CollSize.x * 0.5f), HitLayerMask.value);
 }
 

@@ -57,7 +57,7 @@ public:
     void Drop(int direction);
     void Throw(int direction, engine::LayerMask mask);
     engine::Routine ThrowCheck4Hit();
-    std::vector<engine::Component*> DrawHitBox(const glm::vec2& CollSize);
+    HitList DrawHitBox(const glm::vec2& CollSize);
     void Check4Hit();
     void AddForce(const glm::vec2& force, float direction);
 

@@ -159,7 +159,7 @@ void CharacterControl::SetState(AnimStates s) {
     AnimStates from = _state;
     _state = s;
     if (engine::Trace::Enabled())
-        engine::Trace::Emit("state", {{"who", name()}, {"from", engine::EnumToString(from)}, {"to", engine::EnumToString(s)}});
+        if (engine::Trace::Enabled()) engine::Trace::Emit("state", {{"who", name()}, {"from", engine::EnumToString(from)}, {"to", engine::EnumToString(s)}});
 }
 
 // ---------------------------------------------------------------- guards

@@ -198,7 +198,7 @@ public:
     engine::Routine MakeAttack(const AttackO* attackObject);
     void CancelCombo();
     void Check4Hit();
-    std::vector<engine::Component*> DrawHitBox(const glm::vec2& CollSize);
+    HitList DrawHitBox(const glm::vec2& CollSize);
     bool GroundFight();
 
     // ---- reactions ----
@@ -286,7 +286,7 @@ public:
     void StopBody(engine::Rigidbody* body) const;
     void SetKinematic(engine::Rigidbody* body, bool on) const;
     bool RaycastEnvironment(const glm::vec3& origin, const glm::vec3& dir, float length, float& distance) const;
-    std::vector<engine::Component*> OverlapBox(const glm::vec3& centre, const glm::vec3& half, uint32_t mask) const;
+    HitList OverlapBox(const glm::vec3& centre, const glm::vec3& half, uint32_t mask) const;
     glm::vec3 RootPosition() const;
     glm::vec3 ModelPosition() const;
     const ReactionSet& Reactions() const;

@@ -107,7 +107,7 @@ engine::Routine CharacterControl::MakeAttack(const AttackO* attackObject) {
     _attackLock = true;
     _currentAttackObject = attackObject;
     SetAnimationState("Attack", attackObject->Attack);
-    engine::Trace::Emit("attack", {{"who", name()}, {"type", engine::EnumToString(attackObject->_attackType)}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("attack", {{"who", name()}, {"type", engine::EnumToString(attackObject->_attackType)}});
     if (attackObject->_attackType != AttackType::JumpAttack) co_return;
     SetAnimBool("JumpAttacking", true);
     SetState(AnimStates::JUMPATTACK);
@@ -120,7 +120,7 @@ engine::Routine CharacterControl::MakeAttack(const AttackO* attackObject) {
 
 void CharacterControl::CancelCombo() { _comboInd = 0; }
 
-std::vector<engine::Component*> CharacterControl::DrawHitBox(const glm::vec2& CollSize) {
+HitList CharacterControl::DrawHitBox(const glm::vec2& CollSize) {
     glm::vec3 centre = RootPosition() + glm::vec3(0.0f, 1.0f, CollSize.x * static_cast<float>(_direction) * 0.5f);
     glm::vec3 half(_hitZdistance, CollSize.y, CollSize.x * 0.5f);
     return OverlapBox(centre, half, HitLayerMask.value);
@@ -129,7 +129,7 @@ std::vector<engine::Component*> CharacterControl::DrawHitBox(const glm::vec2& Co
 void CharacterControl::Check4Hit() {
     if (!_currentAttackObject) return;
     const AttackO& attack = *_currentAttackObject;
-    std::vector<engine::Component*> colliders = DrawHitBox(attack.CollSize);
+    HitList colliders = DrawHitBox(attack.CollSize);
     bool reached = false;
     for (engine::Component* c : colliders) {
         if (!platform::FirstTouch(c, _hitBefore)) continue;

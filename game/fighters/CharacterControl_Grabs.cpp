@@ -72,7 +72,7 @@ void CharacterControl::GrabEmpty() {
     if (_state != AnimStates::IDLE) return;
     _attackLock = true;
     SetGrabAnimations(*this, "Attack", _grabEmpty._animation, _grabEmpty._animationSpeed * _powerUpSpeedMultiplyer);
-    engine::Trace::Emit("grab_miss", {{"who", name()}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("grab_miss", {{"who", name()}});
 }
 
 void CharacterControl::SetGrabAnimations(CharacterControl& who, std::string_view slot, const ClipRef& clip, float speed) {
@@ -131,7 +131,11 @@ void CharacterControl::Grabbing(CharacterControl* e) {
     _groundGrab = lying;
     if (!_groundGrab) e->SetAnimBool("KnockingDown", false);
     const auto& chosen = pool[static_cast<size_t>(Random::Range(0, static_cast<int>(pool.size())))];
-    _currentGrab = std::make_shared<GrabSet>(*chosen);
+    // The private copy is rewritten in place: its lists and names keep their room between grabs.
+    if (_currentGrab)
+        *_currentGrab = *chosen;
+    else
+        _currentGrab = std::make_shared<GrabSet>(*chosen);
     if (e->_state == AnimStates::ATTACK) {
         GrabEmpty();
         RestoreCameraTargets();
@@ -166,7 +170,7 @@ void CharacterControl::StartHold(CharacterControl& e) {
     e.ChangeDirection();
     e.DropWeapon();
     e.SetUIHealth();
-    engine::Trace::Emit("grab", {{"who", name()}, {"target", e.name()}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("grab", {{"who", name()}, {"target", e.name()}});
     GrabbingAttack();
 }
 

@@ -80,7 +80,7 @@ bool CharacterControl::RaycastEnvironment(const glm::vec3& origin, const glm::ve
     return platform::Raycast(origin, dir, length, 1u << EnvironmentLayer, distance, point);
 }
 
-std::vector<engine::Component*> CharacterControl::OverlapBox(const glm::vec3& centre, const glm::vec3& half,
+HitList CharacterControl::OverlapBox(const glm::vec3& centre, const glm::vec3& half,
                                                              uint32_t mask) const {
     return platform::OverlapBox(centre, half, mask);
 }
@@ -88,17 +88,17 @@ std::vector<engine::Component*> CharacterControl::OverlapBox(const glm::vec3& ce
 // ---------------------------------------------------------------- sound and music
 
 void CharacterControl::PlaySfx(const std::string& name) const {
-    engine::Trace::Emit("sound", {{"who", this->name()}, {"name", name}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("sound", {{"who", this->name()}, {"name", name}});
     if (_gamePlayManager && _gamePlayManager->_makeNoise) _gamePlayManager->_makeNoise->PlaySFX(name);
 }
 
 void CharacterControl::PlaySoundInGame(int index) const {
-    engine::Trace::Emit("sound", {{"who", name()}, {"index", index}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("sound", {{"who", name()}, {"index", index}});
     if (SoundMusicManager::instance) SoundMusicManager::instance->PlaySound_InGame(index);
 }
 
 void CharacterControl::PlayMusic(const std::string& name) const {
-    engine::Trace::Emit("music", {{"who", this->name()}, {"name", name}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("music", {{"who", this->name()}, {"name", name}});
     if (_gamePlayManager && _gamePlayManager->_giveMeTheMusic) _gamePlayManager->_giveMeTheMusic->PlayMusic(name);
 }
 

@@ -220,9 +220,11 @@ void CharacterControl::SetHealth(float value) {
     if (_currentHealth <= 0.0f) _currentHealth = 0.0f;
     if (_currentHealth > _maximumHealth) _currentHealth = _maximumHealth;
     if (value < 0.0f) {
-        engine::Json ev{{"who", name()}, {"amount", -value}, {"health", _currentHealth}};
-        if (!_hitBy.empty()) ev["by"] = _hitBy;
-        engine::Trace::Emit("damage", ev);
+        if (engine::Trace::Enabled()) {
+            engine::Json ev{{"who", name()}, {"amount", -value}, {"health", _currentHealth}};
+            if (!_hitBy.empty()) ev["by"] = _hitBy;
+            engine::Trace::Emit("damage", ev);
+        }
         if (_gamePlayManager) {
             if (IsPlayer()) {
                 _gamePlayManager->GameStarNumChanged(-StarAmount(value, true));
@@ -250,7 +252,7 @@ bool CharacterControl::IsDeath() {
         SetAnimationState("Die", PickRandom(r._diesStand, "_diesStand"));
     SetAnimBool("Death", true);
     PlaySfx("HeavyHit");
-    engine::Trace::Emit("death", {{"who", name()}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("death", {{"who", name()}});
     if (IsPlayer()) {
         _playerControl->_inactive = true;
         PlaySoundInGame(_cinsiyet == cinsiyet::Female ? 12 : 13);

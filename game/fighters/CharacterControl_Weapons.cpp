@@ -31,8 +31,8 @@ void CharacterControl::CheckWeaponInRange() {
                           _weaponsInRange.end());
     if (!_gamePlayManager) return;
     glm::vec3 root = RootPosition();
-    const auto snapshot = _gamePlayManager->_availableWeapons;  // a weapon may leave the list meanwhile
-    for (const auto& ref : snapshot) {
+    // Nothing below calls out of this fighter, so the director's list stays as it is meanwhile.
+    for (const auto& ref : _gamePlayManager->_availableWeapons) {
         Weapons* w = ref.get();
         if (!w) continue;
         bool inReach = glm::distance(root, w->transform().position()) < w->_pickUpRange && !w->_picked;
@@ -115,7 +115,7 @@ void CharacterControl::ParentWeaponToHand() {
     if (w) {
         engine::GameObject* hand = w->holdedHand == Hand::Left ? LeftHandWeaponHolder.get() : RightHandWeaponHolder.get();
         AttachToHand(w->gameObject(), hand, glm::vec3(0.0f));
-        engine::Trace::Emit("pickup", {{"who", name()}, {"item", w->gameObject().name}});
+        if (engine::Trace::Enabled()) engine::Trace::Emit("pickup", {{"who", name()}, {"item", w->gameObject().name}});
     }
     _pickedWeapon = nullptr;
     _attackLock = false;

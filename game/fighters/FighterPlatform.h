@@ -10,6 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/GameObject.h"
+#include "game/fighters/FighterTypes.h"
 
 namespace game::platform {
 
@@ -36,9 +37,12 @@ inline void SetKinematic(engine::Rigidbody* b, bool on) {
 }
 
 /// Colliders overlapping an axis-aligned box, as components, in the physics system's stable order.
-inline std::vector<engine::Component*> OverlapBox(const glm::vec3& centre, const glm::vec3& half, uint32_t mask) {
-    std::vector<engine::Component*> out;
-    for (engine::Collider* c : engine::Physics::OverlapBox(centre, half, mask)) out.push_back(c);
+inline HitList OverlapBox(const glm::vec3& centre, const glm::vec3& half, uint32_t mask) {
+    struct Site;
+    engine::ScratchList<engine::Collider*, Site> found;
+    engine::Physics::OverlapBox(centre, half, mask, *found);
+    HitList out;
+    out->assign(found->begin(), found->end());
     return out;
 }
 

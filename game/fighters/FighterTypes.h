@@ -6,14 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ScratchList.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Resources.h"
 
 namespace engine {
 struct AnimationClip;
+class Component;
 }
 
 namespace game {
+
+struct HitListSite;
+/// The components a hit box or an overlap query reached: a list lent for the caller's use
+/// (swings are checked every few frames, and a steady battle allocates nothing).
+using HitList = engine::PooledList<engine::Component*, HitListSite>;
 
 enum class AnimStates : int32_t {
     IDLE = 0,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/audio/SoundMusicManager.h"
@@ -81,7 +82,10 @@ void Weapons::Update() {
 void Weapons::SetModelMaterial(const std::string& material) {
     engine::GameObject* model = Model();
     if (!model) return;
-    for (engine::MeshRenderer* r : model->GetComponentsInChildren<engine::MeshRenderer>(true)) r->material = material;
+    struct Site;
+    engine::ScratchList<engine::MeshRenderer*, Site> renderers;  // on every pick-up and throw
+    model->AppendComponentsInChildren(*renderers, true);
+    for (engine::MeshRenderer* r : *renderers) r->material = material;
 }
 
 void Weapons::DefaultMaterial() { SetModelMaterial(_defaultMaterail); }
@@ -102,7 +106,7 @@ void Weapons::AddForce(const glm::vec2& force, float direction) {
     platform::AddTorque(body, glm::vec3(0.0f, engine::Time::fixedDeltaTime * -20.0f * Config::FORCE_MULTIPLYER * direction, 0.0f));
 }
 
-std::vector<engine::Component*> Weapons::DrawHitBox(const glm::vec2& CollSize) {
+HitList Weapons::DrawHitBox(const glm::vec2& CollSize) {
     return platform::OverlapBox(transform().position(), glm::vec3(1.5f, CollSize.y, CollSize.x * 0.5f), HitLayerMask.value);
 }
 

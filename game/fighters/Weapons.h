@@ -67,7 +67,7 @@ public:
     void BrokeWeapon();
     void Throw(int direction, engine::LayerMask mask);
     engine::Routine ThrowCheck4Hit();
-    std::vector<engine::Component*> DrawHitBox(const glm::vec2& CollSize);
+    HitList DrawHitBox(const glm::vec2& CollSize);
     void Check4Hit();
     void AddForce(const glm::vec2& force, float direction);
 

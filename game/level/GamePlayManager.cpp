@@ -68,7 +68,7 @@ void GamePlayManager::GameStarNumChanged(float addOrReduce) {
     float n = std::clamp(currentStarNum + addOrReduce, 0.0f, maxStarNum);
     if (n == currentStarNum) return;
     currentStarNum = n;
-    engine::Trace::Emit("stars", engine::Json{{"value", currentStarNum}});
+    if (engine::Trace::Enabled()) engine::Trace::Emit("stars", engine::Json{{"value", currentStarNum}});
     if (BattleHud::instance) BattleHud::instance->UpdateShowStar(currentStarNum);
 }
 
@@ -78,7 +78,8 @@ float GamePlayManager::MathRound(float value, int digits) {
 }
 
 bool GamePlayManager::GetHandleCanDoVibration() const {
-    return DataFunctions::GetIntData(DataFunctions::KeyVibration()) == 0;
+    static const std::string key = DataFunctions::KeyVibration();  // asked on every blow
+    return DataFunctions::GetIntData(key) == 0;
 }
 
 void GamePlayManager::MobileHandleVibration() {
@@ -101,7 +102,7 @@ void GamePlayManager::PickOrange(Orange* orange) {
     _oranges.erase(std::remove_if(_oranges.begin(), _oranges.end(), [orange](const auto& r) { return r.get() == orange; }),
                    _oranges.end());
     if (_playerControl)
-        engine::Trace::Emit("pickup", {{"who", _playerControl->name()}, {"item", "Orange"}, {"value", orange->_orangeCount}});
+        if (engine::Trace::Enabled()) engine::Trace::Emit("pickup", {{"who", _playerControl->name()}, {"item", "Orange"}, {"value", orange->_orangeCount}});
     // Counted wide and clamped: a total near the largest int must not wrap round to a debt.
     _collectedOranges = DataFunctions::ClampDiamonds(static_cast<long long>(_collectedOranges) + orange->_orangeCount);
     _totalOranges = DataFunctions::ClampDiamonds(static_cast<long long>(_totalOranges) + orange->_orangeCount);
@@ -121,7 +122,7 @@ void GamePlayManager::PickBanana(float percent, engine::GameObject* banana) {
     CharacterControl* hero = _playerControl ? _playerControl->GetComponent<CharacterControl>() : nullptr;
     if (hero) {
         const float heal = hero->_maximumHealth * percent / 100.0f;
-        engine::Trace::Emit("pickup", {{"who", hero->name()}, {"item", "Banana"}, {"value", heal}});
+        if (engine::Trace::Enabled()) engine::Trace::Emit("pickup", {{"who", hero->name()}, {"item", "Banana"}, {"value", heal}});
         hero->SetHealth(heal);
         _playerControl->ShowBananaHealthBuffEffect();
     }
@@ -133,7 +134,7 @@ void GamePlayManager::EnemyPickedBanana(EnemyControl* enemy, float, engine::Game
     CharacterControl* c = enemy ? enemy->GetComponent<CharacterControl>() : nullptr;
     if (c) {
         const float heal = c->_maximumHealth * 0.25f;
-        engine::Trace::Emit("pickup", {{"who", c->name()}, {"item", "Banana"}, {"value", heal}});
+        if (engine::Trace::Enabled()) engine::Trace::Emit("pickup", {{"who", c->name()}, {"item", "Banana"}, {"value", heal}});
         c->SetHealth(heal);
         enemy->ShowBananaHealthBuffEffect();
     }

@@ -26,6 +26,36 @@ public:
 };
 RUMBLE_REGISTER_COMPONENT(Recorder);
 
+// Types that override some per-frame entry points, in the ways a game type may: none at all,
+// one only, privately, or through a base between it and Component.
+class Quiet : public Component {
+    RUMBLE_COMPONENT(Quiet)
+};
+RUMBLE_REGISTER_COMPONENT(Quiet);
+
+class OnlyLate : public Component {
+    RUMBLE_COMPONENT(OnlyLate)
+public:
+    void LateUpdate() override { g_calls.push_back("late.LateUpdate"); }
+};
+RUMBLE_REGISTER_COMPONENT(OnlyLate);
+
+class PrivateSteps : public Component {
+    RUMBLE_COMPONENT(PrivateSteps)
+    void Update() override { g_calls.push_back("private.Update"); }
+    void FixedUpdate() override { g_calls.push_back("private.FixedUpdate"); }
+};
+RUMBLE_REGISTER_COMPONENT(PrivateSteps);
+
+class SteppingBase : public Component {
+public:
+    void Update() override { g_calls.push_back("derived.Update"); }
+};
+class Derived : public SteppingBase {
+    RUMBLE_COMPONENT(Derived)
+};
+RUMBLE_REGISTER_COMPONENT(Derived);
+
 class LifecycleTest : public EngineTest {
 protected:
     void SetUp() override {
@@ -51,6 +81,33 @@ TEST_F(LifecycleTest, FrameRunsEntryPointsInOrderWithStartBeforeFirstUpdate) {
     g_calls.clear();
     Frames(1);  // 2/60 s crosses 0.02 s: one fixed step before Update
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.FixedUpdate", "r.Update", "r.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, OnlyTheEntryPointsATypeOverridesAreCalled) {
+    struct Row {
+        const TypeInfo& type;
+        bool update, late, fixed;
+    };
+    const Row rows[] = {
+        {Quiet::StaticType(), false, false, false},
+        {OnlyLate::StaticType(), false, true, false},
+        {PrivateSteps::StaticType(), true, false, true},
+        {Derived::StaticType(), true, false, false},
+        {Recorder::StaticType(), true, true, true},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.type.hasUpdate, r.update) << r.type.name;
+        EXPECT_EQ(r.type.hasLateUpdate, r.late) << r.type.name;
+        EXPECT_EQ(r.type.hasFixedUpdate, r.fixed) << r.type.name;
+    }
+    // Whatever the way of overriding, the calls come in object order, phase by phase.
+    GameObject::Create("q")->AddComponent<Quiet>();
+    GameObject::Create("p")->AddComponent<PrivateSteps>();
+    GameObject::Create("l")->AddComponent<OnlyLate>();
+    GameObject::Create("d")->AddComponent<Derived>();
+    Frames(2);  // the second frame crosses the first fixed step
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"private.Update", "derived.Update", "late.LateUpdate", "private.FixedUpdate",
+                                                 "private.Update", "derived.Update", "late.LateUpdate"}));
 }
 
 TEST_F(LifecycleTest, FixedStepsFollowScaledTime) {
