@@ -18,6 +18,7 @@
 #include "game/menus/LoadingPlane.h"
 #include "game/online/MiddleWaitingNewLifePlane.h"
 #include "game/online/OnLineRoundPlane.h"
+#include "game/ui/BackKey.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIFader.h"
 #include "game/ui/UIGameController.h"
@@ -148,6 +149,12 @@ void GamePlane::Init() {
 }
 
 void GamePlane::Update() {
+    // On a keyboard or a pad the back key pauses, as the pause button does, while no window is open
+    // over the battle and the button itself could be pressed.
+    if (UIGameController::instance && UIGameController::instance->windowStack.empty()) {
+        engine::ui::Button* pause = isOnlineMode ? onlinePauseBtn.get() : pauseBtn.get();
+        if (pause && pause->gameObject().activeInHierarchy() && pause->interactable && TakeBackPress()) OnClickPauseBtn();
+    }
     // The enemy panel follows the enemy it shows: hidden until the first enemy is fought and
     // gone when that enemy is put away.
     if (!isOnlineMode && enemyItemUIInfo) {

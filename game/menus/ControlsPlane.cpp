@@ -4,8 +4,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchLayoutEditor.h"
-#include "game/level/GamePlane.h"
 #include "game/audio/SoundMusicManager.h"
+#include "game/level/GamePlane.h"
+#include "game/ui/BackKey.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIGameController.h"
 #include "game/ui/UIMainController.h"
@@ -120,7 +121,7 @@ void ControlsPlane::Update() {
         engine::TouchLayoutEditor::Instance().Save(engine::Time::realtimeSinceStartup);
     }
     // The back key leaves the window, unless it is the control a row waits for.
-    if (engine::Input::BackPressed()) OnClickCloseBtn();
+    if (TakeBackPress()) OnClickCloseBtn();
 }
 
 void ControlsPlane::RefreshLayoutTools() {

@@ -6,6 +6,7 @@
 #include "game/core/EventManager.h"
 #include "game/core/EventStringEnum.h"
 #include "game/level/GamePlane.h"
+#include "game/ui/BackKey.h"
 #include "game/ui/EventTriggerListener.h"
 #include "game/ui/UIGameController.h"
 
@@ -72,6 +73,12 @@ void GamePause::OnClickVibrationBtn() {
     DataFunctions::SaveData(DataFunctions::KeyVibration(), isVibrationOn ? 0 : 1);
     UpdateSettingStates();
     RaiseSettingChanged();
+}
+
+void GamePause::Update() {
+    if (UIGameController::instance && UIGameController::instance->GetCurrentUIType() == UIType::GamePause &&
+        TakeBackPress())
+        OnClickResumeBtn();
 }
 
 void GamePause::OnClickResumeBtn() {

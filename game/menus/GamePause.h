@@ -31,6 +31,8 @@ public:
 
     void Start() override;
     void OnEnable() override;
+    /// The back key resumes, as the resume button does.
+    void Update() override;
 
     void UpdateSettingStates();
     void OnMusicVolumeChanged(float volume);

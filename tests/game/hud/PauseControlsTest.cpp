@@ -101,6 +101,33 @@ TEST_F(PauseControls, ControlsOpensOverThePauseAndBackReturnsToIt) {
     tc.FingerUp(5);
 }
 
+TEST_F(PauseControls, TheBackKeyPausesTheBattleAndResumesItOnePressAtATime) {
+    Build();
+    Frames(2);
+    auto pressBack = [] {
+        SDL_Event back{};
+        back.type = SDL_KEYDOWN;
+        back.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        engine::Input::HandleEvent(back);
+        back.type = SDL_KEYUP;
+        engine::Input::HandleEvent(back);
+        Frames(2);
+    };
+    pressBack();
+    EXPECT_EQ(Stack().GetCurrentUIType(), UIType::GamePause) << "one press opens the pause and does not close it again";
+    EXPECT_EQ(engine::Time::timeScale, 0.0f);
+    pressBack();
+    EXPECT_EQ(Stack().GetCurrentUIType(), UIType::UnKnown);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+
+    // Not while the pause button is out of reach (a results or revival window hides it).
+    ASSERT_TRUE(hud->pauseBtn);
+    hud->pauseBtn->gameObject().SetActive(false);
+    pressBack();
+    EXPECT_EQ(Stack().GetCurrentUIType(), UIType::UnKnown);
+    EXPECT_EQ(engine::Time::timeScale, 1.0f);
+}
+
 TEST_F(PauseControls, ThePauseButtonsStayInsideThePanelAndApartFromFourThirdsToTwentyOneNinths) {
     for (glm::ivec2 canvas : {glm::ivec2{1280, 960}, glm::ivec2{1680, 720}}) {
         SCOPED_TRACE(testing::Message() << canvas.x << " x " << canvas.y);
