@@ -81,6 +81,10 @@ bool GlRenderer::BuildProgram(Program& p, std::string_view vertName, std::string
     glAttachShader(p.id, vs);
     glAttachShader(p.id, fs);
     glLinkProgram(p.id);
+    // Detached, the stages go at once: the driver keeps each one's compiled text and code
+    // while a program holds it, and the linked program needs neither.
+    glDetachShader(p.id, vs);
+    glDetachShader(p.id, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
