@@ -280,8 +280,10 @@ void RunHeadless(int maxFrames) {
         RunRecording::BeforeFrame(next);
         const double dt = RunRecording::StepFor(next, frame);
         const auto start = Clock::now();
+        const uint64_t switches = SceneManager::SwitchCount();
         FrameLoop::RunFrame(dt);
         CountFrame(start);
+        LogFrame(start, Clock::now(), SceneManager::SwitchCount() != switches);
         ++frames;
     }
 }
