@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "engine/app/Window.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioLibrary.h"
+#include "engine/core/FrameProbe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -179,6 +181,30 @@ void CountFrame(Clock::time_point frameStart) {
     app.frameWorkMs.push_back(MsSince(frameStart));
 }
 
+/// RUMBLE_FRAME_LOG=FILE: one line a frame with its work split into game, render and swap, and
+/// what else happened in it (textures uploaded, sounds made on the audio worker, a scene switch),
+/// to tie a slow frame to its cause.
+void LogFrame(Clock::time_point frameStart, Clock::time_point beforeSwap, bool switched) {
+    static FILE* out = [] {
+        const char* path = std::getenv("RUMBLE_FRAME_LOG");
+        FILE* f = path && *path ? std::fopen(path, "w") : nullptr;
+        if (f) std::fprintf(f, "frame work_ms game_ms render_ms swap_ms uploads upload_kb synth synth_ms switch scene_ms ui_ms\n");
+        return f;
+    }();
+    const double renderMs = static_cast<double>(FrameProbe::renderNs.exchange(0)) / 1e6;
+    const int uploads = FrameProbe::uploads.exchange(0);
+    const int64_t bytes = FrameProbe::uploadBytes.exchange(0);
+    const int synth = FrameProbe::synthCount.exchange(0);
+    const double synthMs = static_cast<double>(FrameProbe::synthNs.exchange(0)) / 1e6;
+    const double sceneMs = static_cast<double>(FrameProbe::sceneNs.exchange(0)) / 1e6;
+    const double uiMs = static_cast<double>(FrameProbe::uiNs.exchange(0)) / 1e6;
+    if (!out) return;
+    const double work = MsSince(frameStart), swap = MsSince(beforeSwap);
+    const double beforeSwapMs = std::chrono::duration<double, std::milli>(beforeSwap - frameStart).count();
+    std::fprintf(out, "%d %.2f %.2f %.2f %.2f %d %lld %d %.2f %d %.2f %.2f\n", Time::frameCount, work, beforeSwapMs - renderMs, renderMs,
+                 swap, uploads, static_cast<long long>(bytes / 1024), synth, synthMs, switched ? 1 : 0, sceneMs, uiMs);
+}
+
 // Keeps the interface, the touch controls and the pointer mapping in step with the window.
 void SyncScreenGeometry() {
     int vx = 0, vy = 0, vw = 1280, vh = 720;
@@ -254,8 +280,10 @@ void RunHeadless(int maxFrames) {
         RunRecording::BeforeFrame(next);
         const double dt = RunRecording::StepFor(next, frame);
         const auto start = Clock::now();
+        const uint64_t switches = SceneManager::SwitchCount();
         FrameLoop::RunFrame(dt);
         CountFrame(start);
+        LogFrame(start, Clock::now(), SceneManager::SwitchCount() != switches);
         ++frames;
     }
 }
@@ -284,8 +312,10 @@ void RunWindowed(int maxFrames) {
         bool replayed = false;
         dt = RunRecording::StepFor(next, dt > 0.0 ? dt : 1.0 / 60.0, &replayed);
         FrameLoop::RunFrame(dt);
+        const auto beforeSwap = Clock::now();
         if (Window::IsOpen()) Window::Swap();
         CountFrame(now);
+        LogFrame(now, beforeSwap, SceneManager::SwitchCount() != switches);
         ++frames;
         // A scene that has just replaced the last one is drawn at once, not a frame's wait later.
         if (SceneManager::SwitchCount() != switches) continue;

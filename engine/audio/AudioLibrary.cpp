@@ -7,6 +7,9 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <chrono>
+
+#include "engine/core/FrameProbe.h"
 
 #include "engine/audio/Audio.h"
 
@@ -73,7 +76,10 @@ struct Cache {
             queue.pop_front();
             busy = true;
             lock.unlock();
+            const auto t0 = std::chrono::steady_clock::now();
             clip->pcm();
+            FrameProbe::synthNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+            ++FrameProbe::synthCount;
             clip.reset();
             lock.lock();
             busy = false;

@@ -1,8 +1,10 @@
 #include "engine/render/GlRenderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
+#include "engine/core/FrameProbe.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ImageWrite.h"
@@ -79,6 +81,10 @@ bool GlRenderer::BuildProgram(Program& p, std::string_view vertName, std::string
     glAttachShader(p.id, vs);
     glAttachShader(p.id, fs);
     glLinkProgram(p.id);
+    // Detached, the stages go at once: the driver keeps each one's compiled text and code
+    // while a program holds it, and the linked program needs neither.
+    glDetachShader(p.id, vs);
+    glDetachShader(p.id, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = 0;
@@ -249,6 +255,7 @@ bool GlRenderer::EnsureObjects() {
     if (GLenum err = glGetError(); err != GL_NO_ERROR)
         Log::Error("renderer: GL error " + std::to_string(err) + " while creating objects");
     _ready = true;
+    _warmUpIn = 2;  // not in the first frame, which start-up waits for
     return true;
 }
 
@@ -352,6 +359,8 @@ GLuint GlRenderer::Upload(const Image& image, GLuint existing) {
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    ++FrameProbe::uploads;
+    FrameProbe::uploadBytes += static_cast<int64_t>(image.rgba.size());
     const bool mips = image.filterLinear && image.repeat;
     if (mips) glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -404,6 +413,8 @@ void GlRenderer::RenderFrame() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(_viewX, _viewY, _viewWidth, _viewHeight);
 
+    if (_warmUpIn > 0 && --_warmUpIn == 0) WarmUpVariants();
+    const auto t0 = std::chrono::steady_clock::now();
     if (Camera* cam = Camera::main()) {
         _scene.Build(*cam, static_cast<float>(_viewWidth) / static_cast<float>(_viewHeight), false, _viewHeight);
         DrawScene(_scene, false);
@@ -411,8 +422,12 @@ void GlRenderer::RenderFrame() {
         glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
+    const auto t1 = std::chrono::steady_clock::now();
     DrawScreenEffects();
     DrawUi(UiDrawList::Current());
+    const auto t2 = std::chrono::steady_clock::now();
+    FrameProbe::sceneNs += std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count();
+    FrameProbe::uiNs += std::chrono::duration_cast<std::chrono::nanoseconds>(t2 - t1).count();
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {

@@ -76,6 +76,7 @@ private:
 
     // GlRenderer_Scene.cpp: the 3D view.
     void DrawScene(RenderScene& scene, bool flipY);
+    void WarmUpVariants();
     void DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY);
     void DrawSky(const SceneLighting& lighting, bool flipY);
     void DrawBlobs(RenderScene& scene);
@@ -89,6 +90,7 @@ private:
     void DrawUi(const UiDrawList& list);
 
     bool _ready = false;
+    int _warmUpIn = 0;  // frames until the mesh variants are drawn once (0: done)
     bool _failed = false;  // shaders would not build: stop trying and say so once
     // Faults said once (or a few times) in this renderer's life, not on every frame.
     bool _refusedUiList = false;

@@ -60,6 +60,54 @@ void GlRenderer::DrawScene(RenderScene& scene, bool flipY) {
     glDisable(GL_DEPTH_TEST);
 }
 
+void GlRenderer::WarmUpVariants() {
+    // llvmpipe compiles a program's pixel code for each set of states it is drawn with (blending,
+    // depth writes, the sampler of the texture) at the first such draw, and building the mip
+    // levels of a texture compiles a blit: 40-100 ms each, a dropped frame when the first skinned
+    // enemy walks in. One degenerate instance per variant and pass, drawn early in the scene
+    // before its clear, makes them while the level starts. Nothing of it reaches the picture.
+    Image scratch;
+    scratch.width = scratch.height = 4;
+    scratch.rgba.assign(4 * 4 * 4, 255);
+    scratch.filterLinear = scratch.repeat = true;  // the sampler of a tiled or skin texture
+    const GLuint texture = Upload(scratch, 0);
+    GLuint instances = 0;
+    glGenBuffers(1, &instances);
+    glBindBuffer(GL_ARRAY_BUFFER, instances);
+    const MeshInstance one{};
+    glBufferData(GL_ARRAY_BUFFER, sizeof one, &one, GL_STATIC_DRAW);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glActiveTexture(GL_TEXTURE0);
+    const Mesh& m = _meshes[static_cast<size_t>(PrimitiveShape::Box)];
+    glBindVertexArray(m.vao);
+    const auto stride = static_cast<GLsizei>(sizeof(MeshInstance));
+    for (GLuint a = 0; a < 6; ++a)
+        glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(a * 16));
+    for (int pass = 0; pass < 3; ++pass) {
+        const bool transparent = pass == 2;
+        if (transparent) {
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glDepthMask(transparent ? GL_FALSE : GL_TRUE);
+        for (int v = 0; v < 4; ++v) {
+            Program& p = pass == 1 ? _outline : _mesh[v];
+            glUseProgram(p.id);
+            glBindTexture(GL_TEXTURE_2D, (v & 1) && pass != 1 ? texture : _whiteTexture);
+            glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, 1);
+            if (pass == 1) break;
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glDeleteBuffers(1, &instances);
+    glDeleteTextures(1, &texture);
+}
+
 void GlRenderer::DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY) {
     bool any = false;
     for (const MeshBatch& b : scene.batches) any |= b.pass == pass;

@@ -1,7 +1,9 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "engine/core/FrameProbe.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/GlRenderer.h"
@@ -142,7 +144,9 @@ void RenderSystem::OnEndOfFrame() {
     if (fx.flashTime > 0.0f) fx.flashTime = std::max(0.0f, fx.flashTime - Time::unscaledDeltaTime);
     // Pictures asked for while this frame's interface was built, made before it is drawn.
     ImageProviders::ServePending();
+    const auto t0 = std::chrono::steady_clock::now();
     Renderer::Get().RenderFrame();
+    FrameProbe::renderNs += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
     Renderer::AfterFrame();
 }
 

@@ -162,3 +162,33 @@ TEST_F(HeadlessRunTest, AStopSignalEndsTheRunAsClosingTheWindowDoesAndSaysItWasS
 }
 
 }  // namespace
+
+TEST(FrameLogTest, RumbleFrameLogWritesOneLineAFrameWhoseSplitAddsUpToItsWork) {
+    game_run::RunFolder run{"framelog"};
+    const std::string log = (run / "frames.txt").string();
+    setenv("RUMBLE_FRAME_LOG", log.c_str(), 1);
+    const int code = run.RunTraced("--headless --scene Level --map 0 --level 1 --autoplay --frames 40", "a");
+    unsetenv("RUMBLE_FRAME_LOG");
+    ASSERT_EQ(code, 0) << run.Output();
+    std::ifstream in(log);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "frame work_ms game_ms render_ms swap_ms uploads upload_kb synth synth_ms switch scene_ms ui_ms");
+    int expected = 1;
+    while (std::getline(in, line)) {
+        SCOPED_TRACE(line);
+        std::istringstream fields(line);
+        int frame = 0, uploads = -1, synth = -1, switched = -1;
+        double work = -1, game = -1, render = -1, swap = -1, synthMs = -1, scene = -1, ui = -1;
+        long long kb = -1;
+        ASSERT_TRUE(fields >> frame >> work >> game >> render >> swap >> uploads >> kb >> synth >> synthMs >> switched >> scene >> ui);
+        EXPECT_EQ(frame, expected++);
+        // Rounded to 0.01 ms each: the parts make the whole.
+        EXPECT_NEAR(game + render + swap, work, 0.05);
+        EXPECT_GE(render + 0.01, scene + ui);
+        EXPECT_EQ(uploads, 0);  // headless: nothing is handed to GL
+        EXPECT_TRUE(switched == 0 || switched == 1);
+        EXPECT_GE(synth, 0);
+    }
+    EXPECT_EQ(expected, 41);
+}
