@@ -82,6 +82,7 @@ void GamePlayManager::FinishBattle(bool won) {
 void GamePlayManager::GameOver() {
     DataFunctions::SaveData(DataFunctions::KeyOrangeCount(), _totalOranges);
     engine::Trace::Emit("defeat", engine::Json{{"diamonds", _collectedOranges}});
+    engine::Trace::Flush();
     if (BattleResults::instance) BattleResults::instance->PushAndShow(false, _collectedOranges, _currentLevel, 1, false);
     EndOfPlay();
     FinishBattle(false);
@@ -99,6 +100,8 @@ void GamePlayManager::LevelCompLeted() {
     DataFunctions::SaveDataTogether(saves);
     _levelCompleted = true;
     engine::Trace::Emit("victory", engine::Json{{"stars", stars}, {"diamonds", _collectedOranges}});
+    // The battle's outcome reaches the file at once, for whoever watches the trace while it runs.
+    engine::Trace::Flush();
     if (BattleResults::instance) BattleResults::instance->PushAndShow(true, _collectedOranges, _currentLevel, stars, false);
     if (BattleHud::instance) BattleHud::instance->ResetPowerUI();
     if (_colorEffectScript) _colorEffectScript->DisableEffect();
@@ -200,6 +203,7 @@ void GamePlayManager::OnlineModeGameEnd() {
     const bool isWin = lost < won;
     engine::Trace::Emit(isWin ? "victory" : "defeat",
                         engine::Json{{"stars", 1}, {"diamonds", _collectedOranges}, {"roundsWon", won}, {"roundsLost", lost}});
+    engine::Trace::Flush();
     if (BattleResults::instance) BattleResults::instance->PushAndShow(isWin, _collectedOranges, _currentLevel, 1, true);
     EndOfPlay();
     FinishBattle(isWin);

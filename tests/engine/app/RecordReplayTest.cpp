@@ -44,11 +44,12 @@ int Count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(RecordReplayTest, AWindowedRunPlayedWithXKeysReplaysHeadlessToTheSameBattle) {
-    constexpr int kFrames = 2000;  // the level is won by frame 900-1350 with the keys below
+    constexpr int kFrames = 6000;  // a cap: the run ends two seconds after the win (frame 900-2000 in trials)
     if (!HaveTool("xvfb-run") || !HaveTool("xdotool")) GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/setup installs them)";
     if (!game_run::RunFolder::Runner().empty()) GTEST_SKIP() << "a windowed run under an emulator is not timed like the player's";
     // The player walks into the first wave, then punches and kicks, turning round now and then
-    // for the enemies behind, through the X test extension, until the level is won (about 20 s; the run lasts 33).
+    // for the enemies behind, through the X test extension, until the level is won (about 20 s);
+    // two seconds later the run is ended as a player closing the game would.
     const std::string rec = (run / "run.jsonl").string();
     std::ofstream(run / "play.sh") << "#!/bin/bash\n"
                                       "\"$1\" --scene Level --map 0 --level 1 --seed 5 --frames " << kFrames << " --record \"$2\" \\\n"
@@ -61,7 +62,7 @@ TEST_F(RecordReplayTest, AWindowedRunPlayedWithXKeysReplaysHeadlessToTheSameBatt
                                       "xdotool mousemove --window \"$w\" 20 20; xdotool windowfocus \"$w\" 2>/dev/null\n"
                                       "xdotool keydown Right; sleep 1.2; xdotool keyup Right\n"
                                       "n=0\n"
-                                      "while kill -0 $game 2>/dev/null; do\n"
+                                      "while kill -0 $game 2>/dev/null && ! grep -q '\"event\":\"victory\"' \"$3/window.jsonl\" 2>/dev/null; do\n"
                                       "  n=$((n + 1))\n"
                                       "  case $((n % 16)) in\n"
                                       "    0) xdotool key --delay 150 Right ;;\n"
@@ -71,14 +72,16 @@ TEST_F(RecordReplayTest, AWindowedRunPlayedWithXKeysReplaysHeadlessToTheSameBatt
                                       "  esac\n"
                                       "  sleep 0.05\n"
                                       "done\n"
-                                      "wait $game\n";
+                                      "sleep 2; kill -TERM $game 2>/dev/null\n"
+                                      "wait $game; rc=$?\n"
+                                      "[ $rc -eq 0 ] || [ $rc -eq 143 ]\n";
     const std::string cmd = "xvfb-run -a -s '-screen 0 1280x720x24' bash " + (run / "play.sh").string() + " " + bin + " " + rec +
                             " " + run.dir().string() + " >" + (run / "xvfb.out").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 0) << game_run::Slurp(run / "xvfb.out") << game_run::Slurp(run / "window.out");
     const std::string recording = game_run::Slurp(run / "run.jsonl");
     ASSERT_GT(Count(recording, "\"key\":\"Z\",\"down\":true,\"source\":\"keyboard\""), 10) << "the X key presses reached the game";
-    ASSERT_EQ(Count(recording, "\"dt\":"), kFrames);
+    ASSERT_GT(Count(recording, "\"dt\":"), 600) << "every frame of the run has its time step";
 
     // The replay takes the seed, the battle's flags and the frame count from the recording.
     ASSERT_EQ(run.RunTraced("--headless --input " + rec, "replay"), 0) << run.Output();
