@@ -12,12 +12,6 @@ using namespace rendertest;
 
 namespace {
 
-void Push(Uint32 type) {
-    SDL_Event e{};
-    e.type = type;
-    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
-}
-
 class ImageFillRender : public GlTest {
 protected:
     void SetUp() override {

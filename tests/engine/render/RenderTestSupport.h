@@ -30,6 +30,14 @@
 
 namespace rendertest {
 
+/// Puts an application event (background, foreground, device reset) in SDL's queue, as the system
+/// would, for the window's next pump.
+inline void Push(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
 inline engine::Camera* MakeCamera(const glm::vec3& position, const glm::vec3& eulerDegrees, float fov = 40.0f) {
     engine::GameObject* go = engine::GameObject::Create("Camera");
     go->transform().SetPosition(position);

@@ -15,6 +15,7 @@
 #include "game/menus/ControlsPlane.h"
 #include "game/menus/GamePause.h"
 #include "game/ui/UIWindowManager.h"
+#include "support/LayoutChecks.h"
 
 namespace hud_test {
 namespace {
@@ -57,9 +58,7 @@ protected:
         EXPECT_TRUE(go) << path;
         return go ? go->GetComponent<engine::ui::RectTransform>()->GetScreenRect() : Rect{};
     }
-    static bool Overlap(const Rect& a, const Rect& b) {
-        return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
-    }
+    static bool Overlap(const Rect& a, const Rect& b) { return layout_checks::Overlap(a, b); }
     std::string dir;
 };
 
@@ -140,12 +139,7 @@ TEST_F(PauseControls, ThePauseButtonsStayInsideThePanelAndApartFromFourThirdsToT
         for (const char* p : {"Panel/ControlsBtn", "Panel/VibrationBtn", "Panel/ResumeBtn", "Panel/MenuBtn", "Panel/Music",
                               "Panel/Sound", "Panel/BackBtn"})
             parts.push_back(ScreenRect(WindowPath("GamePause", p)));
-        for (size_t i = 0; i < parts.size(); ++i) {
-            EXPECT_TRUE(parts[i].x >= panel.x && parts[i].xMax() <= panel.xMax() && parts[i].y >= panel.y &&
-                        parts[i].yMax() <= panel.yMax())
-                << i;
-            for (size_t j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(Overlap(parts[i], parts[j])) << i << " and " << j;
-        }
+        layout_checks::ExpectInsideAndApart(panel, parts);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "game/menus/MenuWindowFixture.h"
 #include "game/menus/SettingPlane.h"
 #include "game/ui/UIWindowManager.h"
+#include "support/LayoutChecks.h"
 
 namespace menu_test {
 namespace {
@@ -88,9 +89,7 @@ protected:
     static Rect ScreenRect(const engine::Component& c) {
         return c.GetComponent<engine::ui::RectTransform>()->GetScreenRect();
     }
-    static bool Overlap(const Rect& a, const Rect& b) {
-        return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
-    }
+    static bool Overlap(const Rect& a, const Rect& b) { return layout_checks::Overlap(a, b); }
     std::string dir;
 };
 
@@ -298,12 +297,7 @@ TEST_F(Controls, TheSettingsWindowsControlsEntrySitsInsideItsPanelApartFromTheRe
                  s->controlsBtn.get(), s->quitGameBtn.get(), s->closeBtn.get(), s->vibrationBtn.get(), s->musicVolumeBar.get(),
                  s->soundVolumeBar.get(), s->difficultyGoNextBtn.get(), s->difficultyGoPreBtn.get(), s->difficultyTxt.get()})
             parts.push_back(ScreenRect(*c));
-        for (size_t i = 0; i < parts.size(); ++i) {
-            EXPECT_TRUE(parts[i].x >= panel.x && parts[i].xMax() <= panel.xMax() && parts[i].y >= panel.y &&
-                        parts[i].yMax() <= panel.yMax())
-                << i;
-            for (size_t j = i + 1; j < parts.size(); ++j) EXPECT_FALSE(Overlap(parts[i], parts[j])) << i << " and " << j;
-        }
+        layout_checks::ExpectInsideAndApart(panel, parts);
     }
 }
 
