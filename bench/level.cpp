@@ -5,7 +5,11 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -41,8 +45,47 @@ namespace alloc_count {
 std::atomic<bool> counting{false};
 std::atomic<unsigned long long> count{0};
 
+// RUMBLE_ALLOC_TRACE=N keeps the call stacks of the first N counted allocations (into a fixed
+// buffer, so that looking does not allocate) and prints them when the benchmark ends:
+// `RUMBLE_ALLOC_TRACE=20 bench_level --benchmark_filter=HeadlessBattleFrame 2>&1 | c++filt`.
+constexpr int kDepth = 28;
+constexpr int kMaxTraces = 2048;
+struct Trace {
+    void* frames[kDepth];
+    int depth;
+};
+Trace traces[kMaxTraces];
+int traceWanted = 0;
+std::atomic<int> traced{0};
+thread_local bool inTrace = false;
+
 inline void Note() {
-    if (counting.load(std::memory_order_relaxed)) count.fetch_add(1, std::memory_order_relaxed);
+    if (!counting.load(std::memory_order_relaxed)) return;
+    count.fetch_add(1, std::memory_order_relaxed);
+    if (traceWanted > 0 && !inTrace) {
+        const int slot = traced.load(std::memory_order_relaxed);
+        if (slot < traceWanted && slot < kMaxTraces) {
+            inTrace = true;
+            traced.store(slot + 1, std::memory_order_relaxed);
+            traces[slot].depth = backtrace(traces[slot].frames, kDepth);
+            inTrace = false;
+        }
+    }
+}
+void StartTracing() {
+    if (const char* v = std::getenv("RUMBLE_ALLOC_TRACE")) traceWanted = std::atoi(v);
+    if (traceWanted > 0) {
+        void* warm[2];
+        backtrace(warm, 2);  // the first call loads the unwinder, which allocates
+    }
+}
+void PrintTraces() {
+    const int n = std::min(traced.load(), kMaxTraces);
+    for (int i = 0; i < n; ++i) {
+        std::fprintf(stderr, "---- counted allocation %d\n", i + 1);
+        std::fflush(stderr);
+        backtrace_symbols_fd(traces[i].frames, traces[i].depth, STDERR_FILENO);
+    }
 }
 void* Take(std::size_t n) {
     Note();
@@ -324,9 +367,11 @@ BENCHMARK(BM_LoadLevel)->Args({0, 1})->Args({1, 24})->Args({5, 6})->Unit(benchma
 
 int main(int argc, char** argv) {
     btAlignedAllocSetCustom(alloc_count::BulletTake, alloc_count::BulletGive);
+    alloc_count::StartTracing();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    alloc_count::PrintTraces();
     benchmark::Shutdown();
     return 0;
 }

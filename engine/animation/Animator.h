@@ -70,6 +70,15 @@ public:
     AnimatorOverrideController* overrideController() const { return _overrides.get(); }
     /// Forgets the bones and objects found so far (after the model was rebuilt).
     void Rebind();
+    /// Makes room ahead for a clip this animator may play later, so that its first play
+    /// allocates nothing: the bone table gets entries for the clip's bones (and their mirrors)
+    /// but nothing is looked up, captured or warned about until the clip first plays, which then
+    /// binds exactly as it would have without this. Clips with property curves are left to bind
+    /// on first play. Returns whether a binding was made.
+    bool BindAhead(const std::shared_ptr<const AnimationClip>& clip);
+    /// BindAhead for every clip loaded so far whose bones are all below this object (the clips
+    /// of this object's fighter, its weapons and its foes); returns how many were bound ahead.
+    int BindAheadLoadedClips();
 
     // ---- parameters; an unknown name or a name of another type is logged once and ignored
     void SetFloat(std::string_view name, float value);
@@ -161,6 +170,7 @@ public:
         Ref<GameObject> object;
         glm::vec3 restPosition{0.0f};
         glm::quat restRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        bool bound = true;  ///< false: an entry made ahead, not yet looked up (never written)
     };
     struct PropertySlot {
         Ref<GameObject> object;
@@ -175,6 +185,7 @@ public:
         std::vector<int> bone;          ///< bone slot per bone curve
         std::vector<int> mirroredBone;  ///< bone slot of the opposite side per bone curve
         std::vector<int> property;      ///< property slot per property curve
+        bool ready = true;              ///< false: made ahead, bound on first play
     };
 
 private:
@@ -212,6 +223,8 @@ private:
     // pose (Animator_Pose.cpp)
     ClipBinding* BindingFor(const std::shared_ptr<const AnimationClip>& clip);
     int BoneSlotFor(const std::string& name, bool mustExist);
+    void FillBinding(const AnimationClip& clip, ClipBinding& binding);
+    int AheadSlotFor(const std::string& name);
     int PropertySlotFor(const PropertyCurve& curve);
     void SampleRun(StateRun& run, std::vector<BonePose>& out);
     void AccumulateProperties(const StateRun& run, float weight);

@@ -28,11 +28,11 @@ inline void BlendInto(BonePose& a, const BonePose& b, float t) {
 
 int Animator::BoneSlotFor(const std::string& name, bool mustExist) {
     auto it = _boneIndex.find(name);
-    if (it != _boneIndex.end()) return it->second;
+    if (it != _boneIndex.end() && _bones[static_cast<size_t>(it->second)].bound) return it->second;
+    // Not bound yet (no entry, or one made ahead): look the bone up now, as on a first play.
     GameObject* bone = gameObject().FindDeepChild(name);
     if (!bone && !mustExist) return -1;
     BoneSlot slot;
-    slot.name = name;
     slot.object = bone;
     if (bone) {
         // The rest pose: the rig's, or the bone's pose when first bound.
@@ -48,10 +48,33 @@ int Animator::BoneSlotFor(const std::string& name, bool mustExist) {
     } else {
         Warn("bone:" + name, "a clip animates bone '" + name + "', which is not below this object");
     }
+    int index = 0;
+    if (it != _boneIndex.end()) {
+        index = it->second;
+        BoneSlot& ahead = _bones[static_cast<size_t>(index)];
+        ahead.object = slot.object;
+        ahead.restPosition = slot.restPosition;
+        ahead.restRotation = slot.restRotation;
+        ahead.bound = true;
+    } else {
+        slot.name = name;
+        index = static_cast<int>(_bones.size());
+        _bones.push_back(std::move(slot));
+        _boneIndex.emplace(name, index);
+    }
+    RebuildMasks();
+    return index;
+}
+
+int Animator::AheadSlotFor(const std::string& name) {
+    auto it = _boneIndex.find(name);
+    if (it != _boneIndex.end()) return it->second;
+    BoneSlot slot;
+    slot.name = name;
+    slot.bound = false;
     const int index = static_cast<int>(_bones.size());
     _bones.push_back(std::move(slot));
     _boneIndex.emplace(name, index);
-    RebuildMasks();
     return index;
 }
 
@@ -97,21 +120,74 @@ int Animator::PropertySlotFor(const PropertyCurve& curve) {
     return index;
 }
 
-Animator::ClipBinding* Animator::BindingFor(const std::shared_ptr<const AnimationClip>& clip) {
-    auto it = _bindings.find(clip.get());
-    if (it != _bindings.end()) return &it->second;
-    ClipBinding b;
-    for (const BoneCurves& c : clip->bones) {
+void Animator::FillBinding(const AnimationClip& clip, ClipBinding& b) {
+    b.bone.resize(clip.bones.size());
+    b.mirroredBone.resize(clip.bones.size());
+    for (size_t i = 0; i < clip.bones.size(); ++i) {
+        const BoneCurves& c = clip.bones[i];
         const int own = BoneSlotFor(c.bone, true);
         const std::string other = MirrorBoneName(c.bone);
         const int mirrored = other == c.bone ? own : BoneSlotFor(other, false);
-        b.bone.push_back(own);
-        b.mirroredBone.push_back(mirrored >= 0 ? mirrored : own);
+        b.bone[i] = own;
+        b.mirroredBone[i] = mirrored >= 0 ? mirrored : own;
     }
-    for (const PropertyCurve& p : clip->properties) b.property.push_back(PropertySlotFor(p));
+    b.property.resize(clip.properties.size());
+    for (size_t i = 0; i < clip.properties.size(); ++i) b.property[i] = PropertySlotFor(clip.properties[i]);
+    b.ready = true;
+}
+
+Animator::ClipBinding* Animator::BindingFor(const std::shared_ptr<const AnimationClip>& clip) {
+    auto it = _bindings.find(clip.get());
+    if (it != _bindings.end()) {
+        // Made ahead: bound now, into the room kept for it.
+        if (!it->second.ready) FillBinding(*clip, it->second);
+        return &it->second;
+    }
+    ClipBinding b;
+    FillBinding(*clip, b);
     // Bindings are keyed by address: keep the clip alive so the address is never reused.
     _boundClips.push_back(clip);
     return &_bindings.emplace(clip.get(), std::move(b)).first->second;
+}
+
+bool Animator::BindAhead(const std::shared_ptr<const AnimationClip>& clip) {
+    if (!clip || !clip->properties.empty() || _bindings.count(clip.get())) return false;
+    ClipBinding b;
+    b.ready = false;
+    for (const BoneCurves& c : clip->bones) {
+        AheadSlotFor(c.bone);
+        const std::string other = MirrorBoneName(c.bone);
+        if (other != c.bone) AheadSlotFor(other);
+    }
+    b.bone.reserve(clip->bones.size());
+    b.mirroredBone.reserve(clip->bones.size());
+    _boundClips.push_back(clip);
+    _bindings.emplace(clip.get(), std::move(b));
+    // The per-bone scratch reaches its size now rather than on a later frame.
+    RebuildMasks();
+    _final.reserve(_bones.size());
+    for (auto& L : _layers) {
+        L.pose.reserve(_bones.size());
+        L.blend.reserve(_bones.size());
+    }
+    return true;
+}
+
+int Animator::BindAheadLoadedClips() {
+    std::unordered_map<std::string, bool> below;
+    auto isBelow = [&](const std::string& name) {
+        auto [it, fresh] = below.emplace(name, false);
+        if (fresh) it->second = gameObject().FindDeepChild(name) != nullptr;
+        return it->second;
+    };
+    int made = 0;
+    Resources::ForEachCached<AnimationClip>([&](const std::shared_ptr<const AnimationClip>& clip) {
+        if (clip->bones.empty()) return;
+        for (const BoneCurves& c : clip->bones)
+            if (!isBelow(c.bone)) return;
+        made += BindAhead(clip) ? 1 : 0;
+    });
+    return made;
 }
 
 void Animator::SampleRun(StateRun& run, std::vector<BonePose>& out) {

@@ -187,6 +187,11 @@ void Resources::Store(std::type_index type, std::string_view path, std::shared_p
     State().cache[{type, std::string(path)}] = std::move(asset);
 }
 
+void Resources::ForEachCachedOf(std::type_index type, const std::function<void(const std::shared_ptr<const void>&)>& fn) {
+    for (const auto& [key, asset] : State().cache)
+        if (key.first == type && asset) fn(asset);
+}
+
 void Resources::ClearCache() { State().cache.clear(); }
 
 namespace {

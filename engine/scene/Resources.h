@@ -77,6 +77,12 @@ public:
         return asset;
     }
 
+    /// Calls `fn` with every asset of type T loaded so far, in the order of their paths.
+    template <class T>
+    static void ForEachCached(const std::function<void(const std::shared_ptr<const T>&)>& fn) {
+        ForEachCachedOf(typeid(T), [&](const std::shared_ptr<const void>& a) { fn(std::static_pointer_cast<const T>(a)); });
+    }
+
     /// Parses resources/<path>.json; throws ResourceError when missing or malformed.
     static Json ReadJson(std::string_view path);
     static void ClearCache();
@@ -97,6 +103,7 @@ private:
 
     static std::shared_ptr<const void> FindCached(std::type_index type, std::string_view path);
     static void Store(std::type_index type, std::string_view path, std::shared_ptr<const void> asset);
+    static void ForEachCachedOf(std::type_index type, const std::function<void(const std::shared_ptr<const void>&)>& fn);
 };
 
 /// A reference to a shared asset by resource path ("GameWeapons/0Bat"). Empty string or null: none.

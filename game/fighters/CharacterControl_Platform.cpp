@@ -57,6 +57,9 @@ void CharacterControl::InstallClipTable() {
         if (!shared) shared = std::shared_ptr<const engine::AnimatorController>(shared, ctrl);
         _animatorOverrideController = std::make_shared<engine::AnimatorOverrideController>(shared);
         _animator->SetOverrideController(_animatorOverrideController);
+        // The clips a fighter plays (its own, its weapons', the grabs of its foes) are loaded
+        // with the street; binding them now keeps a first attack or reaction from allocating.
+        _animator->BindAheadLoadedClips();
     }
 }
 
