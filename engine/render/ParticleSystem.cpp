@@ -63,7 +63,18 @@ void ParticleSystem::Reflect(FieldList<ParticleSystem>& f) {
 }
 
 void ParticleSystem::OnEnable() {
+    // The particle list gets its full size when the effect comes in, not on a later frame.
+    _particles.reserve(static_cast<size_t>(MostAlive()));
     if (playOnAwake) Play();
+}
+
+int ParticleSystem::MostAlive() const {
+    const float cycle = std::max(duration, 1e-3f);
+    const float life = std::max({0.01f, startLifetime.x, startLifetime.y});
+    double perCycle = std::ceil(std::max(0.0f, emissionRate) * cycle) + 1.0;
+    for (const ParticleBurst& b : bursts) perCycle += std::max(0, b.count);
+    const double cycles = std::ceil(life / cycle) + 1.0;
+    return static_cast<int>(std::clamp(perCycle * cycles, 0.0, static_cast<double>(std::max(0, maxParticles))));
 }
 
 void ParticleSystem::LateUpdate() {
@@ -72,6 +83,7 @@ void ParticleSystem::LateUpdate() {
 }
 
 void ParticleSystem::Play() {
+    _particles.reserve(static_cast<size_t>(MostAlive()));
     _playing = true;
     _time = 0.0f;
     _emitCarry = 0.0f;

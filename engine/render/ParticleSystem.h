@@ -96,6 +96,9 @@ private:
         float size;
         Color color;
     };
+    /// The most particles the emitter can have alive at once (bursts and rate over the
+    /// longest life, and one cycle more for a restart), at most maxParticles.
+    int MostAlive() const;
     float EffectiveScale() const;
     float Rand01();
     void Spawn(int count);
