@@ -438,3 +438,86 @@ TEST_F(AnimationTest, ALoopOfInstantTransitionsCannotHangTheFrame) {
     a->Advance(kFrame);
     EXPECT_EQ(log.Count("changed state more than 64 times in one frame"), 1);
 }
+
+// Binding ahead only makes room: a fighter that bound every loaded clip at start poses exactly
+// as one that binds each clip on its first play, bones no clip has played yet keep the pose
+// they were given, and a clip naming a missing bone is warned about on its first play only.
+TEST_F(AnimationTest, ClipsBoundAheadPlayAsClipsBoundOnFirstPlay) {
+    for (const char* clip : {"animation/Idle", "animation/Punch", "animation/Kick", "animation/Carry", "animation/Walk"})
+        Resources::LoadOrThrow<AnimationClip>(clip);
+    GameObject* ahead = MakeModel();
+    GameObject* late = MakeModel();
+    const char* bones[] = {"Hips", "Spine", "UpperArmL", "UpperArmR", "HandR", "Head"};
+    for (GameObject* m : {ahead, late})
+        for (const char* b : bones) {
+            Bone(m, b).SetLocalPosition(glm::vec3(0.01f, 0.02f, 0.03f));
+            Bone(m, b).SetLocalRotation(Euler(3, 4, 5));
+        }
+    {
+        LogCapture log;
+        EXPECT_GE(AnimatorOf(ahead).BindAheadLoadedClips(), 4);
+        EXPECT_TRUE(log.Lines().empty()) << log.Lines().front().text;
+    }
+    std::vector<std::pair<GameObject*, std::shared_ptr<AnimatorOverrideController>>> tables;
+    for (GameObject* m : {ahead, late}) {
+        auto t = std::make_shared<AnimatorOverrideController>(AnimatorOf(m).controller.ptr);
+        AnimatorOf(m).SetOverrideController(t);
+        tables.emplace_back(m, t);
+    }
+    auto same = [&](const char* when) {
+        for (const char* b : bones) {
+            EXPECT_EQ(Bone(ahead, b).localPosition(), Bone(late, b).localPosition()) << b << " " << when;
+            EXPECT_EQ(Bone(ahead, b).localRotation(), Bone(late, b).localRotation()) << b << " " << when;
+        }
+    };
+    auto both = [&](auto&& step) {
+        for (GameObject* m : {ahead, late}) step(AnimatorOf(m));
+    };
+    both([](Animator& a) { a.Advance(kFrame); });
+    same("idle");
+    EXPECT_EQ(Bone(ahead, "HandR").localRotation(), Euler(3, 4, 5)) << "a bone no clip played is left as it was";
+    both([](Animator& a) { a.SetTrigger("Attack"); });
+    for (int i = 0; i < 40; ++i) {
+        both([](Animator& a) { a.Advance(kFrame); });
+        same("punch");
+    }
+    both([](Animator& a) {
+        a.SetBool("AttackMirror", true);
+        a.SetTrigger("Attack");
+    });
+    for (auto& [m, t] : tables) t->SetClip("Attack", Resources::LoadOrThrow<AnimationClip>("animation/Kick"));
+    for (int i = 0; i < 40; ++i) {
+        both([](Animator& a) { a.Advance(kFrame); });
+        same("mirrored kick");
+    }
+    for (auto& [m, t] : tables) t->SetClip("Idle", Resources::LoadOrThrow<AnimationClip>("animation/Carry"));
+    for (int i = 0; i < 20; ++i) {
+        both([](Animator& a) { a.Advance(kFrame); });
+        same("carry");
+    }
+
+    // A clip naming a bone this model lacks: nothing is said when it is bound ahead, the same
+    // warning as ever on its first play.
+    LoadContext ctx("tail clip");
+    std::shared_ptr<const AnimationClip> tail = AnimationClip::LoadAsset(
+        Json::parse(R"({"length": 0.5, "bones": {"Tail": {"rotation": [[0, 0, 0, 30], [0.5, 0, 0, 60]]},
+                                                 "Head": {"rotation": [[0, 10, 0, 0], [0.5, 20, 0, 0]]}}})"),
+        ctx);
+    {
+        LogCapture log;
+        EXPECT_TRUE(AnimatorOf(ahead).BindAhead(tail));
+        EXPECT_FALSE(AnimatorOf(ahead).BindAhead(tail)) << "bound once";
+        EXPECT_TRUE(log.Lines().empty());
+    }
+    for (auto& [m, t] : tables) t->SetClip("Attack", tail);
+    LogCapture log;
+    both([](Animator& a) {
+        a.SetBool("AttackMirror", false);
+        a.SetTrigger("Attack");
+    });
+    for (int i = 0; i < 20; ++i) {
+        both([](Animator& a) { a.Advance(kFrame); });
+        same("tail");
+    }
+    EXPECT_EQ(log.Count("animates bone 'Tail'"), 2) << "once for each model";
+}
