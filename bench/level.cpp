@@ -3,8 +3,6 @@
 // level of the game (design, street, every fighter, pools) from cold resources.
 #include <benchmark/benchmark.h>
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include <execinfo.h>
 #include <unistd.h>
 
@@ -39,8 +37,9 @@
 #include "game/level/Orange.h"
 
 // ---------------------------------------------------------------- counting allocator
-// Every allocation of the process goes through here (Bullet's too, through its own hook), so
-// the battle benchmark can count the ones the measured frames make after the warm-up.
+// Every heap allocation of the process goes through here (Bullet's too: the physics engine keeps
+// Bullet's freed blocks for reuse and takes new ones from operator new), so the battle benchmark
+// can count the ones the measured frames make after the warm-up.
 namespace alloc_count {
 std::atomic<bool> counting{false};
 std::atomic<unsigned long long> count{0};
@@ -99,11 +98,6 @@ void* TakeAligned(std::size_t n, std::align_val_t a) {
     if (void* p = std::aligned_alloc(align, size)) return p;
     throw std::bad_alloc();
 }
-void* BulletTake(std::size_t n) {
-    Note();
-    return std::malloc(n);
-}
-void BulletGive(void* p) { std::free(p); }
 }  // namespace alloc_count
 
 void* operator new(std::size_t n) { return alloc_count::Take(n); }
@@ -366,7 +360,6 @@ BENCHMARK(BM_LoadLevel)->Args({0, 1})->Args({1, 24})->Args({5, 6})->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-    btAlignedAllocSetCustom(alloc_count::BulletTake, alloc_count::BulletGive);
     alloc_count::StartTracing();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

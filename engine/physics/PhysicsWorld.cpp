@@ -1,9 +1,13 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <new>
 
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -16,6 +20,67 @@ namespace engine {
 namespace {
 
 constinit bool g_alive = false;
+
+// Bullet's memory: freed blocks are kept by size class (multiples of 16 bytes up to 2 KiB) and
+// handed out again, so that a body rebuilt when a weapon is picked up or thrown (its shapes,
+// rigid body, broadphase proxy and tree nodes) and the pair arrays growing back to a size they
+// had take nothing from the heap. Bigger blocks go straight to the heap. Blocks come from
+// operator new. Under the address sanitizer every block is its own allocation, so that a use
+// after free is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+#define RUMBLE_PHYSICS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RUMBLE_PHYSICS_ASAN 1
+#endif
+#endif
+#ifndef RUMBLE_PHYSICS_ASAN
+constexpr std::size_t kBlockGrain = 16;
+constexpr std::size_t kBlockClasses = 128;
+constexpr std::size_t kHeader = 16;  // the size class, keeping the block 16-byte aligned
+
+struct BlockPool {
+    std::mutex lock;  // Bullet runs on the game's thread; the lock is for anything else
+    void* free[kBlockClasses + 1] = {};
+};
+BlockPool& Blocks() {
+    static BlockPool* pool = new BlockPool;  // never torn down: Bullet frees during exit too
+    return *pool;
+}
+
+void* BulletTake(std::size_t n) {
+    const std::size_t cls = std::max<std::size_t>(1, (n + kBlockGrain - 1) / kBlockGrain);
+    unsigned char* block = nullptr;
+    if (cls <= kBlockClasses) {
+        BlockPool& pool = Blocks();
+        std::lock_guard guard(pool.lock);
+        if (void* f = pool.free[cls]) {
+            pool.free[cls] = *static_cast<void**>(f);
+            block = static_cast<unsigned char*>(f) - kHeader;
+        }
+    }
+    if (!block) block = static_cast<unsigned char*>(::operator new(kHeader + (cls <= kBlockClasses ? cls * kBlockGrain : n)));
+    *reinterpret_cast<std::size_t*>(block) = cls;
+    return block + kHeader;
+}
+
+void BulletGive(void* p) {
+    if (!p) return;
+    unsigned char* block = static_cast<unsigned char*>(p) - kHeader;
+    const std::size_t cls = *reinterpret_cast<std::size_t*>(block);
+    if (cls > kBlockClasses) {
+        ::operator delete(block);
+        return;
+    }
+    BlockPool& pool = Blocks();
+    std::lock_guard guard(pool.lock);
+    *static_cast<void**>(p) = pool.free[cls];
+    pool.free[cls] = p;
+}
+
+// Installed before main, ahead of anything Bullet allocates.
+[[maybe_unused]] const bool g_bulletPool = (btAlignedAllocSetCustom(BulletTake, BulletGive), true);
+#endif
 constinit uint64_t g_serial = 0;
 
 // Bullet multiplies the two bodies' frictions; 0.6 between any two surfaces takes √0.6 each.
