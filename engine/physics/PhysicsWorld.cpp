@@ -257,7 +257,8 @@ void PhysicsWorld::RigidbodyChanged(Rigidbody* rb, bool rebuild) {
     BodyProxy* p = rb->_proxy;
     if (!p) return;  // taken up when the body is made
     if (rebuild) {
-        std::vector<Collider*> colliders;
+        std::vector<Collider*>& colliders = _rebuildColliders;
+        colliders.clear();
         for (auto& ch : p->children) colliders.push_back(ch.collider);
         rb->_velocity = rb->_angularVelocity = glm::vec3(0.0f);
         BuildProxy(*p, colliders, false);

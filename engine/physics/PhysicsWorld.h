@@ -187,6 +187,7 @@ private:
     std::vector<WantEntry> _wantEntries;
     std::vector<WantBody> _wantBodies;
     std::vector<Collider*> _wantColliders;
+    std::vector<Collider*> _rebuildColliders;  // RigidbodyChanged's list, kept between calls
     std::array<uint32_t, 32> _matrix{};
     std::array<uint32_t, 32> _dataMatrix{};
     glm::vec3 _appliedGravity{0.0f};

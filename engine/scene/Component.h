@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <glm/glm.hpp>
 #include <string>
@@ -70,6 +71,8 @@ public:
     Coroutine StartCoroutine(Routine routine);
     void StopCoroutine(Coroutine handle);
     void StopAllCoroutines();
+    /// Room for `count` routines running at once, so that starting them later allocates no list.
+    void ReserveCoroutines(int count) { _routines.reserve(static_cast<size_t>(std::max(0, count))); }
     int RunningCoroutineCount() const {
         int n = 0;
         for (const auto& r : _routines) n += r.id > 0 ? 1 : 0;

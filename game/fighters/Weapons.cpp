@@ -55,6 +55,11 @@ void Weapons::Awake() {
         _broken->SetActive(false);
     }
     if (!_picked) ShiningMaterial();
+    // A throw runs its hit check and its landing flicker as routines and remembers whom it hit:
+    // room for them now, so that the first throw in a battle allocates nothing.
+    ReserveCoroutines(2);
+    if (_flickerEffect) _flickerEffect->ReserveCoroutines(2);
+    _hitBefore.reserve(16);
 }
 
 void Weapons::FindDirector() {
