@@ -65,7 +65,15 @@ void CharacterControl::Reflect(engine::FieldList<CharacterControl>& f) {
 
 // ---------------------------------------------------------------- set-up
 
+namespace {
+constexpr size_t kClipPathRoom = 96;
+}  // namespace
+
 void CharacterControl::AwakeProc() {
+    // A weapon's strike and throw are copied into these; room for any clip path now, so that the
+    // first strike with a weapon whose path is longer than the last allocates nothing.
+    _ownedAttack.Attack._animation.path.reserve(kClipPathRoom);
+    _ownedAnimation._animation.path.reserve(kClipPathRoom);
     _myTransform = &transform();
     _myRigidbody = platform::FindBody(gameObject());
     InstallClipTable();
