@@ -38,6 +38,7 @@ struct InputState {
     std::vector<KeyState> keys;
     std::vector<AxisState> axes;
     std::vector<Pending> queue;
+    std::vector<Pending> draining;  // the queue being applied; the two lists swap and keep their room
 };
 
 const std::vector<std::string>& DefaultKeys() {
@@ -54,6 +55,9 @@ InputState& State() {
         InputState st;
         for (const auto& k : DefaultKeys()) st.keys.push_back({k, {}, false, false, false});
         for (const auto& a : DefaultAxes()) st.axes.push_back({a, {}, 0.0f});
+        // Room for a busy frame's events from the start, so a frame busier than the last allocates nothing.
+        st.queue.reserve(64);
+        st.draining.reserve(64);
         return st;
     }();
     return s;
@@ -123,7 +127,8 @@ void Input::ReleaseAll(InputSource source) {
 void Input::BeginFrame() {
     auto& st = State();
     for (auto& k : st.keys) k.pressed = k.released = false;
-    std::vector<Pending> queue;
+    std::vector<Pending>& queue = st.draining;
+    queue.clear();
     queue.swap(st.queue);
     for (const Pending& p : queue) {
         const int s = static_cast<int>(p.source);
