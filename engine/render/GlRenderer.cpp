@@ -358,7 +358,17 @@ GLuint GlRenderer::Upload(const Image& image, GLuint existing) {
     if (!id) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    if (image.alphaOnly) {
+        // One channel, read as white with it for alpha: what the shaders see of an RGBA mask.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.width, image.height, 0, GL_RED, GL_UNSIGNED_BYTE, image.rgba.data());
+        const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    }
     ++FrameProbe::uploads;
     FrameProbe::uploadBytes += static_cast<int64_t>(image.rgba.size());
     const bool mips = image.filterLinear && image.repeat;
@@ -505,6 +515,7 @@ bool GlRenderer::RenderToImage(GameObject* cameraObject, int width, int height, 
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
     }
     img->gpuOnly = true;
+    img->alphaOnly = false;
     img->filterLinear = true;
     img->repeat = false;
     ++img->version;
