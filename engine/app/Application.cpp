@@ -2,6 +2,9 @@
 
 #include <SDL_hints.h>
 #include <signal.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -336,6 +339,13 @@ bool Application::IsQuitting() { return State().quitting; }
 const std::string& Application::DataDir() { return State().dataDir; }
 
 int Application::Main(int argc, char** argv, const GameHooks& game) {
+#if defined(__GLIBC__)
+    // Fixed thresholds: big blocks (pictures, sounds, the driver's buffers) are mapped and go back
+    // to the system when freed, and a freed top of the heap is returned, rather than glibc
+    // raising both after the first large free and keeping what a load left behind.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024);
+#endif
     AppState& app = State();
     DeclareEngineFlags();
     if (game.declareFlags) game.declareFlags();

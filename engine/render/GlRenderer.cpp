@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/FrameProbe.h"
 #include "engine/core/Log.h"
@@ -423,7 +426,13 @@ void GlRenderer::RenderFrame() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(_viewX, _viewY, _viewWidth, _viewHeight);
 
-    if (_warmUpIn > 0 && --_warmUpIn == 0) WarmUpVariants();
+    if (_warmUpIn > 0 && --_warmUpIn == 0) {
+        WarmUpVariants();
+#if defined(__GLIBC__)
+        // Compiling left the driver's heap full of freed scraps: hand the whole pages back.
+        malloc_trim(0);
+#endif
+    }
     const auto t0 = std::chrono::steady_clock::now();
     if (Camera* cam = Camera::main()) {
         _scene.Build(*cam, static_cast<float>(_viewWidth) / static_cast<float>(_viewHeight), false, _viewHeight);
