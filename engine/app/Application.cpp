@@ -2,6 +2,9 @@
 
 #include <SDL_hints.h>
 #include <signal.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -336,6 +339,15 @@ bool Application::IsQuitting() { return State().quitting; }
 const std::string& Application::DataDir() { return State().dataDir; }
 
 int Application::Main(int argc, char** argv, const GameHooks& game) {
+#if defined(__GLIBC__)
+    // Fixed thresholds: big blocks (pictures, sounds, the driver's buffers) are mapped and go back
+    // to the system when freed, rather than glibc raising the bar after the first large free and
+    // keeping them in the heap. The heap's top is trimmed only past 8 MB: a frame's churn stays
+    // (trimmed and faulted in again every frame it tripled the page faults of a battle); the
+    // renderer trims the whole heap once, after its warm-up.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+#endif
     AppState& app = State();
     DeclareEngineFlags();
     if (game.declareFlags) game.declareFlags();

@@ -267,16 +267,19 @@ Pcm Loop::Finish(float rms) {
     const float current = static_cast<float>(std::sqrt(sum / (2.0 * _frames)));
     float g = current > 0.0f ? rms / current : 1.0f;
     if (peak * g > kMaxPeak) g = kMaxPeak / peak;
+    // A channel at a time, each float channel let go once converted: the float mix is twice the
+    // clip, and holding both beside the clip made a track's making cost three times its size.
+    std::vector<int16_t> left(static_cast<size_t>(_frames));
+    for (int i = 0; i < _frames; ++i) left[i] = Pcm::FromFloat(_l[i] * g);
+    Buffer().swap(_l);
     Pcm pcm;
     pcm.channels = 2;
     pcm.framesPerBeat = _framesPerBeat;
     pcm.samples.resize(static_cast<size_t>(_frames) * 2);
     for (int i = 0; i < _frames; ++i) {
-        pcm.samples[2 * i] = Pcm::FromFloat(_l[i] * g);
+        pcm.samples[2 * i] = left[i];
         pcm.samples[2 * i + 1] = Pcm::FromFloat(_r[i] * g);
     }
-    // The float mix is four times the clip: let it go now rather than with the loop.
-    Buffer().swap(_l);
     Buffer().swap(_r);
     return pcm;
 }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/core/FrameProbe.h"
 #include "engine/core/Log.h"
@@ -358,7 +361,17 @@ GLuint GlRenderer::Upload(const Image& image, GLuint existing) {
     if (!id) glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    if (image.alphaOnly) {
+        // One channel, read as white with it for alpha: what the shaders see of an RGBA mask.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.width, image.height, 0, GL_RED, GL_UNSIGNED_BYTE, image.rgba.data());
+        const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    }
     ++FrameProbe::uploads;
     FrameProbe::uploadBytes += static_cast<int64_t>(image.rgba.size());
     const bool mips = image.filterLinear && image.repeat;
@@ -413,7 +426,13 @@ void GlRenderer::RenderFrame() {
     glEnable(GL_SCISSOR_TEST);
     glScissor(_viewX, _viewY, _viewWidth, _viewHeight);
 
-    if (_warmUpIn > 0 && --_warmUpIn == 0) WarmUpVariants();
+    if (_warmUpIn > 0 && --_warmUpIn == 0) {
+        WarmUpVariants();
+#if defined(__GLIBC__)
+        // Compiling left the driver's heap full of freed scraps: hand the whole pages back.
+        malloc_trim(0);
+#endif
+    }
     const auto t0 = std::chrono::steady_clock::now();
     if (Camera* cam = Camera::main()) {
         _scene.Build(*cam, static_cast<float>(_viewWidth) / static_cast<float>(_viewHeight), false, _viewHeight);
@@ -505,6 +524,7 @@ bool GlRenderer::RenderToImage(GameObject* cameraObject, int width, int height, 
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
     }
     img->gpuOnly = true;
+    img->alphaOnly = false;
     img->filterLinear = true;
     img->repeat = false;
     ++img->version;

@@ -13,7 +13,7 @@ namespace engine {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba;  // width * height * 4, rows top to bottom
+    std::vector<uint8_t> rgba;  // width * height * 4 (1 for alphaOnly), rows top to bottom
     uint32_t version = 0;
     bool filterLinear = true;
     bool repeat = false;
@@ -23,9 +23,15 @@ struct Image {
     /// before an upload (the first, or after a lost GL context) and lets it go once the texture
     /// has it, so the picture is not kept twice.
     std::function<void(Image&)> fill;
+    /// A mask: `rgba` holds one byte a pixel, the alpha of a white picture (the glyph atlas). The
+    /// renderer keeps it as a one-channel texture, a quarter of the memory of RGBA.
+    bool alphaOnly = false;
 
+    int BytesPerPixel() const { return alphaOnly ? 1 : 4; }
     /// Whether the pixels are in `rgba` now.
-    bool HasPixels() const { return width > 0 && height > 0 && rgba.size() >= static_cast<size_t>(width) * height * 4; }
+    bool HasPixels() const {
+        return width > 0 && height > 0 && rgba.size() >= static_cast<size_t>(width) * height * BytesPerPixel();
+    }
 };
 
 /// Named images shared by the whole process ("Sprites/Diamond", "Portrait/Hero0", "FontAtlas").

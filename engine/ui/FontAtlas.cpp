@@ -115,13 +115,11 @@ void FontAtlas::Publish() {
     if (img == _impl->published && img->width == _impl->width) return;
     img->width = _impl->width;
     img->height = _impl->height;
-    // White with coverage in alpha, written only when the renderer uploads it (4 MB it would
-    // otherwise keep beside its texture, and that a run without a picture never needs).
+    // White with coverage in alpha: a mask of one byte a pixel, copied only when the renderer
+    // uploads it (a run without a picture never needs it) and let go once the texture has it.
     img->rgba.clear();
-    img->fill = [impl = _impl.get()](Image& out) {
-        out.rgba.assign(static_cast<size_t>(impl->width) * impl->height * 4, 255);
-        for (size_t i = 0; i < impl->alpha.size(); ++i) out.rgba[i * 4 + 3] = impl->alpha[i];
-    };
+    img->alphaOnly = true;
+    img->fill = [impl = _impl.get()](Image& out) { out.rgba = impl->alpha; };
     img->filterLinear = true;
     img->repeat = false;
     ++img->version;

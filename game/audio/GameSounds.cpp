@@ -1,6 +1,9 @@
 #include "game/audio/GameSounds.h"
 
+#include <algorithm>
+#include <iterator>
 #include <mutex>
+#include <string_view>
 
 #include "game/audio/SoundSet.h"
 
@@ -148,10 +151,16 @@ void PrepareSoundsFor(std::string_view scene) {
         for (int i = 0; i < sounds::MenuMusicCount(); ++i) AudioLibrary::Prepare(sounds::MenuMusic(i));
         for (int i = 0; i < sounds::MenuSoundCount(); ++i) AudioLibrary::Prepare(sounds::MenuSound(i));
     } else if (scene == "Level" || scene == "Arena") {
-        // The opening track and the effects; the boss and power-up tracks are made when they are
-        // first played (the device starts them once made) and let go when they stop.
+        // The opening track and the effects of the fight; the boss and power-up tracks, the
+        // results' sounds (played once the fight is over) are made when they are first played
+        // (the device starts them once made, a few milliseconds later), and the menus' own
+        // sounds not at all.
+        static constexpr std::string_view kNotInTheFight[] = {"Defeat", "Victory", "ResultStar", "Reward",
+                                                              "PlayButton", "Upgrade", "Back", "Unlock"};
         AudioLibrary::Prepare(sounds::BattleMusic(0));
-        for (const std::string& name : AudioLibrary::EffectNames()) AudioLibrary::Prepare(AudioLibrary::Get(name));
+        for (const std::string& name : AudioLibrary::EffectNames())
+            if (std::find(std::begin(kNotInTheFight), std::end(kNotInTheFight), name) == std::end(kNotInTheFight))
+                AudioLibrary::Prepare(AudioLibrary::Get(name));
     }
 }
 

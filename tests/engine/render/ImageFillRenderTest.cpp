@@ -22,6 +22,7 @@ protected:
     void TearDown() override {
         AppLifecycle::Reset();
         ImageLibrary::Remove("Test/Filled");
+        ImageLibrary::Remove("Test/Mask");
         GlTest::TearDown();
     }
 };
@@ -62,6 +63,45 @@ TEST_F(ImageFillRender, PixelsAreWrittenForEachUploadAndNotKeptBesideTheTexture)
     EXPECT_TRUE(IsBluish(Render().At(blue.x, blue.y)));
     EXPECT_EQ(fills, 2);
     EXPECT_TRUE(img->rgba.empty());
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A mask (one byte a pixel, like the glyph atlas) reads as white with it for alpha, so a textured
+// shape keeps its own colour, and it is written again after a lost context like any picture.
+TEST_F(ImageFillRender, AnAlphaOnlyMaskReadsAsWhiteAndComesBackAfterALostContext) {
+    MakeSideCamera();
+    DuelScene s = MakeDuelScene();
+    int fills = 0;
+    auto img = ImageLibrary::Get("Test/Mask");
+    img->width = img->height = 8;
+    img->alphaOnly = true;
+    img->fill = [&fills](Image& out) {
+        ++fills;
+        out.rgba.assign(64, 255);
+    };
+    ++img->version;
+    EXPECT_FALSE(img->HasPixels());
+    s.blue->texture = "Test/Mask";
+    s.blue->color = Color(0.1f, 0.3f, 0.9f);
+    const glm::ivec2 blue = ScreenOf(s.blue->transform().position());
+
+    // Read as one red channel the shape would come out black or red.
+    EXPECT_TRUE(IsBluish(Render().At(blue.x, blue.y)));
+    EXPECT_EQ(fills, 1);
+    EXPECT_TRUE(img->rgba.empty());
+
+    Push(SDL_APP_WILLENTERBACKGROUND);
+    Push(SDL_APP_DIDENTERBACKGROUND);
+    Window::PumpEvents();
+    SDL_GLContext lost = SDL_GL_GetCurrentContext();
+    SDL_GLContext fresh = SDL_GL_CreateContext(Window::Handle());
+    ASSERT_NE(fresh, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_MakeCurrent(Window::Handle(), fresh), 0);
+    SDL_GL_DeleteContext(lost);
+    for (Uint32 type : {SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND, SDL_RENDER_DEVICE_RESET}) Push(type);
+    Window::PumpEvents();
+    EXPECT_TRUE(IsBluish(Render().At(blue.x, blue.y)));
+    EXPECT_EQ(fills, 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
