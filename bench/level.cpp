@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/FrameLoop.h"
@@ -264,6 +265,9 @@ void BM_HeadlessBattleFrame(benchmark::State& state) {
     game::GlobalVariables::_level = 3;
     game::GlobalVariables::maxMapLevel = 24;
     game::Autopilot::Ensure();
+    // The autopilot plays through the keys and the stick, as a player does: the input
+    // subsystem brings what it queued into each frame, so the hero really fights.
+    engine::FrameLoop::AddSubsystem(&engine::InputSystem::Instance());
     BuildBattle();
     // The hero and the wave come in during the first frames.
     auto fighters = [] {
@@ -327,6 +331,7 @@ void BM_HeadlessBattleFrame(benchmark::State& state) {
     state.counters["weapons"] = checks ? weaponsSeen / checks : CountStreet(gm).weapons;
     state.counters["props"] = checks ? propsSeen / checks : CountStreet(gm).props;
     engine::FrameLoop::Reset();
+    engine::FrameLoop::RemoveSubsystem(&engine::InputSystem::Instance());
 }
 BENCHMARK(BM_HeadlessBattleFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
