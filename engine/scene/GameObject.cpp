@@ -1,7 +1,7 @@
 #include "engine/scene/GameObject.h"
 
 #include <cassert>
-#include <deque>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/ScratchList.h"
@@ -144,11 +144,14 @@ GameObject* GameObject::Find(std::string_view nameOrPath) {
 }
 
 GameObject* GameObject::FindDeepChild(std::string_view childName) const {
-    std::deque<const Transform*> queue;
+    // Breadth first, nearest level first. The queue is a list walked from the front and kept
+    // between calls (nothing in here calls out), so that looking a bone up allocates nothing
+    // once it has held the biggest rig.
+    thread_local std::vector<const Transform*> queue;
+    queue.clear();
     for (Transform* c : _transform.children()) queue.push_back(c);
-    while (!queue.empty()) {
-        const Transform* t = queue.front();
-        queue.pop_front();
+    for (size_t head = 0; head < queue.size(); ++head) {
+        const Transform* t = queue[head];
         if (!t->gameObject().IsDestroyed() && t->gameObject().name == childName) return &t->gameObject();
         for (Transform* c : t->children()) queue.push_back(c);
     }

@@ -50,6 +50,17 @@ void BreakableObj::Awake() {
     }
     EnvironmentLayer = engine::LayerMask::NameToLayer("Environment");
     InitSpawnChance();
+    // Breaking starts the pieces' flicker and may drop a banana or a weapon: room for the routine
+    // and the thrower's name, and the drops' prefabs read now, so that the first break in a
+    // battle does not stop to parse a file.
+    if (_flicker) _flicker->ReserveCoroutines(1);
+    _thrower.reserve(64);
+    PreloadDrop("Banana");
+    for (const auto& name : GlobalVariables::weaponNameForBreakableList) PreloadDrop("GameWeapons/" + name);
+}
+
+void BreakableObj::PreloadDrop(const std::string& path) {
+    if (engine::Resources::Exists(path)) engine::Resources::Load<engine::Prefab>(path);
 }
 
 void BreakableObj::InitSpawnChance() {

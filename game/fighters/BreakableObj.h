@@ -52,6 +52,7 @@ public:
     void OnCollisionEnter(const engine::Collision& c) override;
 
     void InitSpawnChance();
+    static void PreloadDrop(const std::string& path);
     void SetDropBoxSpawnChance();
     void Breake(int direction);
     void Drop(int direction);

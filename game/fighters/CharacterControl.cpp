@@ -1,6 +1,8 @@
 // Set-up, the state and its guards, and the plumbing every concern shares.
 #include "game/fighters/CharacterControl.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
@@ -74,6 +76,23 @@ void CharacterControl::AwakeProc() {
     // first strike with a weapon whose path is longer than the last allocates nothing.
     _ownedAttack.Attack._animation.path.reserve(kClipPathRoom);
     _ownedAnimation._animation.path.reserve(kClipPathRoom);
+    // The grab record is made now and has held every grab this fighter can make (fewest steps
+    // first, so no step is cut off at the end), so that a grab copies into room it already has.
+    _grabRoom = std::make_shared<GrabSet>();
+    {
+        std::vector<const GrabSet*> sets;
+        for (const auto* pool : {&_standingGrabs, &_groundGrabs})
+            for (const auto& g : *pool)
+                if (g) sets.push_back(g.get());
+        std::stable_sort(sets.begin(), sets.end(),
+                         [](const GrabSet* a, const GrabSet* b) { return a->_grabbCombos.size() < b->_grabbCombos.size(); });
+        for (const GrabSet* g : sets) *_grabRoom = *g;
+    }
+    // Room for every weapon on a street within reach at once, for both hands' worth of drops and
+    // for the name of whoever threw the last thing that hit us.
+    _weaponsInRange.reserve(16);
+    _dropScratch.reserve(4);
+    _hitBy.reserve(64);
     _myTransform = &transform();
     _myRigidbody = platform::FindBody(gameObject());
     InstallClipTable();
@@ -88,6 +107,9 @@ void CharacterControl::AwakeProc() {
     DefendEffect = makeEffect("DefendEffect");
     DustEffectJump = makeEffect("DustEffectJump");
     DustEffectLand = makeEffect("DustEffectLand");
+    // The banana's glow is made on the first pickup: its prefab is read now, so that the pickup
+    // does not stop the battle to parse a file.
+    if (engine::Resources::Exists("HealthBuffEffect")) engine::Resources::Load<engine::Prefab>("HealthBuffEffect");
     if (_customHitEffect) _customHitEffect->SetActive(false);
     _femalePrefix = _cinsiyet == cinsiyet::Female ? "F" : "";
     if (!GetComponent<PlayerControl>()) {

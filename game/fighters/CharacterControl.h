@@ -88,6 +88,11 @@ public:
     std::vector<engine::Asset<GrabSet>> _standingGrabs;
     std::vector<engine::Asset<GrabSet>> _groundGrabs;
     std::shared_ptr<GrabSet> _currentGrab;  ///< private copy of the grab in progress (none: null)
+    /// The record _currentGrab takes at the first grab, made and sized when the fighter wakes,
+    /// so that a grab copies into room it already has.
+    std::shared_ptr<GrabSet> _grabRoom;
+    /// DropWeapon walks a copy of the hands (letting go may change them); the copy keeps its room.
+    std::vector<engine::Ref<Weapons>> _dropScratch;
     int _grabbedDirection = 0;
     bool _iamGrabbed = false;
     bool _grabbed = false;

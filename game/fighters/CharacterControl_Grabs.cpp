@@ -132,10 +132,8 @@ void CharacterControl::Grabbing(CharacterControl* e) {
     if (!_groundGrab) e->SetAnimBool("KnockingDown", false);
     const auto& chosen = pool[static_cast<size_t>(Random::Range(0, static_cast<int>(pool.size())))];
     // The private copy is rewritten in place: its lists and names keep their room between grabs.
-    if (_currentGrab)
-        *_currentGrab = *chosen;
-    else
-        _currentGrab = std::make_shared<GrabSet>(*chosen);
+    if (!_currentGrab) _currentGrab = _grabRoom ? _grabRoom : std::make_shared<GrabSet>();
+    *_currentGrab = *chosen;
     if (e->_state == AnimStates::ATTACK) {
         GrabEmpty();
         RestoreCameraTargets();

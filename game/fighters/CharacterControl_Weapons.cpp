@@ -185,7 +185,9 @@ void CharacterControl::WeaponThrowed() {
 
 void CharacterControl::DropWeapon() {
     if (_holdedWeaopons.empty()) return;
-    const auto held = _holdedWeaopons;
+    // Taken out while in use: a drop from inside the loop gets a fresh list, not this one.
+    std::vector<engine::Ref<Weapons>> held = std::move(_dropScratch);
+    held.assign(_holdedWeaopons.begin(), _holdedWeaopons.end());
     for (const auto& ref : held) {
         Weapons* w = ref.get();
         if (!w) continue;
@@ -197,6 +199,8 @@ void CharacterControl::DropWeapon() {
         w->ShiningMaterial();
     }
     _holdedWeaopons.clear();
+    held.clear();
+    _dropScratch = std::move(held);
 }
 
 void CharacterControl::AlreadyHasWeapon() {

@@ -60,6 +60,7 @@ void Weapons::Awake() {
     ReserveCoroutines(2);
     if (_flickerEffect) _flickerEffect->ReserveCoroutines(2);
     _hitBefore.reserve(16);
+    _thrower.reserve(64);
 }
 
 void Weapons::FindDirector() {
