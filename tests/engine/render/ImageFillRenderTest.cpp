@@ -19,6 +19,16 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         AppLifecycle::Reset();
     }
+    // To the background, where the context is lost, and back with a fresh one.
+    static void LoseContextAndResume() {
+        Push(SDL_APP_WILLENTERBACKGROUND);
+        Push(SDL_APP_DIDENTERBACKGROUND);
+        Window::PumpEvents();
+        SDL_GLContext fresh = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ReplaceContext(fresh));
+        for (Uint32 type : {SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND, SDL_RENDER_DEVICE_RESET}) Push(type);
+        Window::PumpEvents();
+    }
     void TearDown() override {
         AppLifecycle::Reset();
         ImageLibrary::Remove("Test/Filled");
@@ -50,16 +60,7 @@ TEST_F(ImageFillRender, PixelsAreWrittenForEachUploadAndNotKeptBesideTheTexture)
     EXPECT_EQ(fills, 1) << "an uploaded picture is not written again";
 
     // The context dies in the background; on resume the picture is written and uploaded again.
-    Push(SDL_APP_WILLENTERBACKGROUND);
-    Push(SDL_APP_DIDENTERBACKGROUND);
-    Window::PumpEvents();
-    SDL_GLContext lost = SDL_GL_GetCurrentContext();
-    SDL_GLContext fresh = SDL_GL_CreateContext(Window::Handle());
-    ASSERT_NE(fresh, nullptr) << SDL_GetError();
-    ASSERT_EQ(SDL_GL_MakeCurrent(Window::Handle(), fresh), 0);
-    SDL_GL_DeleteContext(lost);
-    for (Uint32 type : {SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND, SDL_RENDER_DEVICE_RESET}) Push(type);
-    Window::PumpEvents();
+    ASSERT_NO_FATAL_FAILURE(LoseContextAndResume());
     EXPECT_TRUE(IsBluish(Render().At(blue.x, blue.y)));
     EXPECT_EQ(fills, 2);
     EXPECT_TRUE(img->rgba.empty());
@@ -90,16 +91,7 @@ TEST_F(ImageFillRender, AnAlphaOnlyMaskReadsAsWhiteAndComesBackAfterALostContext
     EXPECT_EQ(fills, 1);
     EXPECT_TRUE(img->rgba.empty());
 
-    Push(SDL_APP_WILLENTERBACKGROUND);
-    Push(SDL_APP_DIDENTERBACKGROUND);
-    Window::PumpEvents();
-    SDL_GLContext lost = SDL_GL_GetCurrentContext();
-    SDL_GLContext fresh = SDL_GL_CreateContext(Window::Handle());
-    ASSERT_NE(fresh, nullptr) << SDL_GetError();
-    ASSERT_EQ(SDL_GL_MakeCurrent(Window::Handle(), fresh), 0);
-    SDL_GL_DeleteContext(lost);
-    for (Uint32 type : {SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND, SDL_RENDER_DEVICE_RESET}) Push(type);
-    Window::PumpEvents();
+    ASSERT_NO_FATAL_FAILURE(LoseContextAndResume());
     EXPECT_TRUE(IsBluish(Render().At(blue.x, blue.y)));
     EXPECT_EQ(fills, 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

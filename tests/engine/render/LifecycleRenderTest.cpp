@@ -61,11 +61,8 @@ TEST_F(LifecycleRender, ForegroundAfterALostContextDrawsAgain) {
         Window::PumpEvents();
         EXPECT_TRUE(AppLifecycle::InBackground());
         EXPECT_TRUE(Window::IsPaused());
-        SDL_GLContext lost = SDL_GL_GetCurrentContext();
-        SDL_GLContext fresh = SDL_GL_CreateContext(Window::Handle());
-        ASSERT_NE(fresh, nullptr) << SDL_GetError();
-        ASSERT_EQ(SDL_GL_MakeCurrent(Window::Handle(), fresh), 0);
-        SDL_GL_DeleteContext(lost);
+        SDL_GLContext fresh = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ReplaceContext(fresh));
         for (Uint32 type : order) Push(type);
         Window::PumpEvents();
 

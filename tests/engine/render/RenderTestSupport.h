@@ -38,6 +38,17 @@ inline void Push(Uint32 type) {
     ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
 }
 
+/// What the system does to a backgrounded app's GL context: the one in use is lost and a fresh
+/// one is made current on the same window (as SDL hands it over on resume). Call through
+/// ASSERT_NO_FATAL_FAILURE.
+inline void ReplaceContext(SDL_GLContext& fresh) {
+    SDL_GLContext lost = SDL_GL_GetCurrentContext();
+    fresh = SDL_GL_CreateContext(engine::Window::Handle());
+    ASSERT_NE(fresh, nullptr) << SDL_GetError();
+    ASSERT_EQ(SDL_GL_MakeCurrent(engine::Window::Handle(), fresh), 0);
+    SDL_GL_DeleteContext(lost);
+}
+
 inline engine::Camera* MakeCamera(const glm::vec3& position, const glm::vec3& eulerDegrees, float fov = 40.0f) {
     engine::GameObject* go = engine::GameObject::Create("Camera");
     go->transform().SetPosition(position);
