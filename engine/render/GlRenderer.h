@@ -78,7 +78,7 @@ private:
     void DrawScene(RenderScene& scene, bool flipY);
     void WarmUpVariants();
     void DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY);
-    void DrawSky(const SceneLighting& lighting, bool flipY);
+    void DrawSky(const SceneLighting& lighting, bool flipY, const std::vector<glm::vec2>& bands);
     void DrawBlobs(RenderScene& scene);
     void DrawParticles(RenderScene& scene);
     void SetLightingUniforms(Program& p, const RenderScene& scene);

@@ -1,5 +1,6 @@
 // The 3D view: sky, instanced primitives, glow outlines, blob shadows, particles.
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Time.h"
@@ -38,7 +39,7 @@ void GlRenderer::DrawScene(RenderScene& scene, bool flipY) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
-    if (L.gradient) DrawSky(L, flipY);
+    if (L.gradient) DrawSky(L, flipY, scene.skyBands);
 
     // All instances of the frame in one upload; batches point into it.
     if (!scene.instances.empty()) {
@@ -164,11 +165,15 @@ void GlRenderer::DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY)
     glDisable(GL_CULL_FACE);
 }
 
-void GlRenderer::DrawSky(const SceneLighting& L, bool flipY) {
-    // The frame's first layer, over the whole view, without the depth test (the caller turns it
-    // off): llvmpipe fills such a draw of a flat interpolated colour on its fast path, which
-    // costs a fraction of copying a cached picture in or of testing every pixel against the
-    // street's depth.
+void GlRenderer::DrawSky(const SceneLighting& L, bool flipY, const std::vector<glm::vec2>& bands) {
+    // The frame's first layer, without the depth test (the caller turns it off): llvmpipe fills
+    // such a draw of a flat interpolated colour on its fast path, which costs a fraction of
+    // copying a cached picture in or of testing every pixel against the street's depth. Only
+    // the bands of rows the street leaves open get it: a street seen against a wall or from
+    // inside a hall hides most or all of the sky.
+    if (bands.empty()) return;
+    GLint box[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, box);
     glUseProgram(_sky.id);
     glUniform3fv(_sky.U("u_top"), 1, glm::value_ptr(L.skyTop));
     glUniform3fv(_sky.U("u_bottom"), 1, glm::value_ptr(L.skyBottom));
@@ -176,8 +181,16 @@ void GlRenderer::DrawSky(const SceneLighting& L, bool flipY) {
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glBindVertexArray(_skyVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, _skyVertices);
-    ++_stats.drawCalls;
+    const auto height = static_cast<float>(box[3]);
+    const auto row = [&](float y) { return std::clamp((y + 1.0f) * 0.5f * height, 0.0f, height); };
+    for (const glm::vec2& band : bands) {
+        const int y0 = static_cast<int>(std::floor(row(band.x))), y1 = static_cast<int>(std::ceil(row(band.y)));
+        if (y1 <= y0) continue;
+        glScissor(box[0], box[1] + y0, box[2], y1 - y0);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, _skyVertices);
+        ++_stats.drawCalls;
+    }
+    glScissor(box[0], box[1], box[2], box[3]);
     glDepthMask(GL_TRUE);
 }
 

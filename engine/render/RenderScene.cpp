@@ -124,6 +124,7 @@ void RenderScene::Build(const Camera& camera, float aspect, bool flipY, int heig
     const RenderSettings* settings = nullptr;
     CollectScenes(camera.cullingMask, light, settings);
     ResolveLighting(lighting, camera, light, settings);
+    ResolveSky();
     SortBatches();
     BuildShadowBlobs();
     // Ordinary particles first, the ones that add light after them.
@@ -155,6 +156,8 @@ void RenderScene::BeginFrame(const Camera& camera, float aspect, bool flipY, int
     // Pixels per metre at one metre's distance, for the level of detail.
     _pixelsPerMetre = static_cast<float>(std::max(heightPixels, 1)) * 0.5f * projection[1][1] * (flipY ? -1.0f : 1.0f);
 
+    _rowHeight = 2.0f / static_cast<float>(std::max(heightPixels, 1));
+
     for (Slot& s : _slots) {
         s.items.clear();
         s.depth.clear();
@@ -167,6 +170,7 @@ void RenderScene::BeginFrame(const Camera& camera, float aspect, bool flipY, int
     blobs.clear();
     particleVertices.clear();
     culledInstances = 0;
+    _covers.clear();
 }
 
 void RenderScene::CollectScenes(uint32_t mask, const Light*& light, const RenderSettings*& settings) {
@@ -264,6 +268,7 @@ void RenderScene::AddMeshInstance(const GameObject& obj, const MeshRenderer& mr)
     const int lod = round && radius / std::max(depth, 0.01f) * _pixelsPerMetre < kFarLodPixels ? 1 : 0;
     Slot& slot = SlotFor(mr.shape, mr.texture, transparent ? BatchPass::Transparent : BatchPass::Opaque, mirrored, lod,
                          material == MeshMaterial::Grey);
+    if (!transparent && !round) AddCover(m, mr.shape, radius, depth);
     slot.items.push_back(inst);
     slot.depth.push_back(depth);
     // Flat shapes have no inside to show an outline from.
@@ -271,6 +276,123 @@ void RenderScene::AddMeshInstance(const GameObject& obj, const MeshRenderer& mr)
     if (material == MeshMaterial::Glow && solid) {
         static const std::string kNoTexture;
         SlotFor(mr.shape, kNoTexture, BatchPass::Outline, mirrored, lod).items.push_back(inst);
+    }
+}
+
+void RenderScene::AddCover(const glm::mat4& model, PrimitiveShape shape, float radius, float depth) {
+    // Only a shape at least as wide as the view can cover rows from edge to edge.
+    if (depth > 0.0f && radius * std::abs(projection[0][0]) < depth) return;
+    // Corners numbered x + 2y + 4z (the flat shapes use the first four); edges join corners
+    // one bit apart.
+    static constexpr glm::vec3 kBox[8] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f},
+                                          {0.5f, 0.5f, -0.5f},   {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f},
+                                          {-0.5f, 0.5f, 0.5f},   {0.5f, 0.5f, 0.5f}};
+    static constexpr glm::vec3 kPlane[4] = {{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}};
+    static constexpr glm::vec3 kQuad[4] = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}};
+    const glm::vec3* corners = kBox;
+    int n = 8;
+    if (shape == PrimitiveShape::Plane) {
+        corners = kPlane;
+        n = 4;
+    } else if (shape == PrimitiveShape::Quad) {
+        corners = kQuad;
+        n = 4;
+    } else if (shape != PrimitiveShape::Box) {
+        return;
+    }
+    const glm::mat4 toClip = viewProj * model;
+    glm::vec4 clip[8];
+    for (int i = 0; i < n; ++i) clip[i] = toClip * glm::vec4(corners[i], 1.0f);
+
+    // The shape as drawn is the part between the near and far planes. Its picture is the convex
+    // hull of that part's corners, and its front faces fill the hull, except where the near
+    // plane cuts the shape open: rows through that cut are never claimed. Past the far plane
+    // nothing is missing that faces the eye.
+    glm::vec2 p[32];
+    int count = 0;
+    float capLo = 2.0f, capHi = -2.0f;
+    auto keep = [&](const glm::vec4& c) { p[count++] = glm::vec2(c) / c.w; };
+    for (int i = 0; i < n; ++i) {
+        const glm::vec4& c = clip[i];
+        if (c.z >= -c.w && c.z <= c.w && c.w > 1e-6f) keep(c);
+    }
+    for (int i = 0; i < n; ++i)
+        for (int bit = 1; bit < n; bit <<= 1) {
+            if (i & bit) continue;
+            const glm::vec4 &a = clip[i], &b = clip[i | bit];
+            const float nearA = a.z + a.w, nearB = b.z + b.w;  // >= 0 in front of the near plane
+            const float farA = a.w - a.z, farB = b.w - b.z;     // >= 0 before the far plane
+            if ((nearA < 0.0f) != (nearB < 0.0f)) {
+                const glm::vec4 c = a + (b - a) * (nearA / (nearA - nearB));
+                if (c.w <= 1e-6f) return;
+                if (c.w - c.z >= 0.0f) {
+                    keep(c);
+                    capLo = std::min(capLo, p[count - 1].y);
+                    capHi = std::max(capHi, p[count - 1].y);
+                }
+            }
+            if ((farA < 0.0f) != (farB < 0.0f)) {
+                const glm::vec4 c = a + (b - a) * (farA / (farA - farB));
+                if (c.w > 1e-6f && c.z + c.w >= 0.0f) keep(c);
+            }
+        }
+    if (count < 3) return;
+
+    // Where the hull crosses the view's left and right edges: every hull point lies on a segment
+    // between two of the points, so the crossings of all such segments span the hull's cut.
+    auto cut = [&](float x, float& lo, float& hi) {
+        lo = 2.0f;
+        hi = -2.0f;
+        for (int i = 0; i < count; ++i)
+            for (int j = i; j < count; ++j) {
+                const float dx = p[j].x - p[i].x;
+                if (std::abs(dx) < 1e-7f) {
+                    if (std::abs(p[i].x - x) < 1e-7f) {
+                        lo = std::min({lo, p[i].y, p[j].y});
+                        hi = std::max({hi, p[i].y, p[j].y});
+                    }
+                    continue;
+                }
+                const float t = (x - p[i].x) / dx;
+                if (t < 0.0f || t > 1.0f) continue;
+                const float y = p[i].y + t * (p[j].y - p[i].y);
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
+        return lo < hi;
+    };
+    float lo0, hi0, lo1, hi1;
+    if (!cut(-1.0f, lo0, hi0) || !cut(1.0f, lo1, hi1)) return;
+    // The rectangle between those cuts has its four corners in the hull, so all of it is covered;
+    // a row and a half off each end keeps a seam between two shapes from being claimed.
+    const float margin = 1.5f * _rowHeight;
+    const float from = std::max(lo0, lo1) + margin, to = std::min(hi0, hi1) - margin;
+    if (capLo > capHi) {
+        if (from < to) _covers.emplace_back(from, to);
+        return;
+    }
+    if (from < capLo - margin) _covers.emplace_back(from, std::min(to, capLo - margin));
+    if (capHi + margin < to) _covers.emplace_back(std::max(from, capHi + margin), to);
+}
+
+void RenderScene::ResolveSky() {
+    skyBands.clear();
+    std::sort(_covers.begin(), _covers.end(), [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x; });
+    // The rows no cover reaches, from the bottom up.
+    float open = -1.0f;  // rows below this are covered (or off the picture)
+    for (const glm::vec2& c : _covers) {
+        if (open >= 1.0f) break;
+        if (c.x > open) skyBands.emplace_back(open, std::min(c.x, 1.0f));
+        open = std::max(open, c.y);
+    }
+    if (open < 1.0f) skyBands.emplace_back(open, 1.0f);
+    // A few draws at most: the narrowest gaps between bands are painted over.
+    while (skyBands.size() > kMaxSkyBands) {
+        size_t merge = 0;
+        for (size_t i = 1; i + 1 < skyBands.size(); ++i)
+            if (skyBands[i + 1].x - skyBands[i].y < skyBands[merge + 1].x - skyBands[merge].y) merge = i;
+        skyBands[merge].y = skyBands[merge + 1].y;
+        skyBands.erase(skyBands.begin() + static_cast<std::ptrdiff_t>(merge) + 1);
     }
 }
 

@@ -95,6 +95,12 @@ public:
     uint32_t alphaParticleQuads = 0;     // the first quads are ordinary transparency...
     uint32_t additiveParticleQuads = 0;  // ...the rest add light
     int culledInstances = 0;
+    /// The bands of the picture the sky can show through, bottom up, in normalised device y (-1
+    /// the bottom row as drawn, 1 the top): between them opaque boxes, planes and quads cover
+    /// every pixel across the whole width, so the sky is not painted there. Empty: the street
+    /// hides the sky. At most kMaxSkyBands.
+    std::vector<glm::vec2> skyBands;
+    static constexpr size_t kMaxSkyBands = 3;
 
 private:
     // The steps of Build, in order.
@@ -104,6 +110,8 @@ private:
     void AddMeshInstance(const GameObject& obj, const MeshRenderer& mr);
     void BuildShadowBlobs();
     void SortBatches();
+    void AddCover(const glm::mat4& model, PrimitiveShape shape, float radius, float depth);
+    void ResolveSky();
 
     bool Sees(const glm::vec3& centre, float radius) const;
 
@@ -138,6 +146,7 @@ private:
     glm::vec4 _planes[6]{};
     glm::vec3 _camRight{1.0f, 0.0f, 0.0f}, _camUp{0.0f, 1.0f, 0.0f};
     float _pixelsPerMetre = 1.0f;
+    float _rowHeight = 2.0f / 720.0f;  // one pixel row in device y
 
     // Kept between frames, so a steady frame allocates nothing.
     std::unordered_map<uint64_t, size_t> _slotIndex;
@@ -151,6 +160,7 @@ private:
     std::vector<ParticleSystem::View> _views;
     std::vector<Slot*> _order;
     std::vector<uint32_t> _byDepth;
+    std::vector<glm::vec2> _covers;  // device-y bands wholly covered by one opaque shape
 };
 
 }  // namespace engine

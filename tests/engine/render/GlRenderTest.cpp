@@ -67,6 +67,37 @@ TEST_F(GlRender, SideViewShowsRedLeftBlueRightOnTheGround) {
     EXPECT_LE(Renderer::Get().Stats().drawCalls, 6);
 }
 
+// The sky is painted only in the bands of rows the street leaves open; between them the street
+// must cover every pixel, or the clear colour (magenta here) would show through a seam.
+TEST_F(GlRender, SkyFillsEveryRowTheStreetLeavesOpen) {
+    Camera* cam = MakeSideCamera();
+    cam->backgroundColor = {1.0f, 0.0f, 1.0f, 1.0f};
+    const Color wall{0.2f, 0.3f, 0.6f, 1.0f};
+    MakeShape("Ground", PrimitiveShape::Box, {0, -0.5f, 0}, {30, 1, 80}, {0.55f, 0.55f, 0.55f, 1});
+    MakeShape("LowWall", PrimitiveShape::Box, {-6, 1, 0}, {1, 2, 80}, wall);
+    MakeShape("Beam", PrimitiveShape::Box, {-6, 4.5f, 0}, {1, 1, 80}, wall);
+    const Pixels p = Render();
+    int magenta = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; x += 2) {
+            const glm::vec3 c = p.At(x, y);
+            if (c.r > 0.8f && c.b > 0.8f && c.g < 0.3f) ++magenta;
+        }
+    EXPECT_EQ(magenta, 0);
+    // Sky between the wall and the beam and above the beam; the wall and the beam themselves.
+    const glm::vec3 skyColour(0.62f, 0.56f, 0.5f), skyLow(0.85f, 0.8f, 0.74f);
+    auto isSky = [&](const glm::vec3& c) {
+        return glm::length(c - skyColour) < 0.12f || glm::length(c - skyLow) < 0.12f ||
+               (c.r > c.g && c.g > c.b && c.r > 0.55f);
+    };
+    const glm::ivec2 gap = ScreenOf({-5.5f, 3, 0}), top = ScreenOf({-5.5f, 6, 0});
+    const glm::ivec2 onWall = ScreenOf({-5.5f, 1, 0}), onBeam = ScreenOf({-5.5f, 4.5f, 0});
+    EXPECT_TRUE(isSky(p.At(gap.x, gap.y))) << glm::to_string(p.At(gap.x, gap.y));
+    EXPECT_TRUE(isSky(p.At(top.x, std::max(top.y, 2)))) << glm::to_string(p.At(top.x, top.y));
+    EXPECT_TRUE(IsBluish(p.At(onWall.x, onWall.y))) << glm::to_string(p.At(onWall.x, onWall.y));
+    EXPECT_TRUE(IsBluish(p.At(onBeam.x, onBeam.y))) << glm::to_string(p.At(onBeam.x, onBeam.y));
+}
+
 TEST_F(GlRender, BlobShadowDarkensTheGroundUnderAFighter) {
     MakeCamera({10.0f, 6.0f, 0.0f}, {30.0f, -90.0f, 0.0f}, 40.0f);  // from above, so the blob has area
     DuelScene s = MakeDuelScene();

@@ -171,6 +171,63 @@ TEST_F(RenderSceneTest, MaterialsAndTransparencyChooseTheirPasses) {
     }
 }
 
+// The sky is painted only in the rows no opaque shape covers from edge to edge. A claim too
+// many would leave the clear colour showing, so every claim here is checked against where the
+// wall's edges land on the picture, and the cases that must claim nothing claim nothing.
+TEST_F(RenderSceneTest, SkyIsPaintedOnlyWhereTheStreetLeavesItOpen) {
+    // The side camera at x = 10 looks along -x; the street's wall stands behind the lane.
+    auto deviceY = [&](const glm::vec3& world) {
+        const glm::vec4 c = scene.viewProj * glm::vec4(world, 1.0f);
+        return c.y / c.w;
+    };
+    struct Case {
+        const char* name;
+        bool wall, ground, ghostWall, narrowWall, insideRoom;
+        size_t bands;  // open bands expected
+    } cases[] = {
+        {"an empty street", false, false, false, false, false, 1},
+        {"a wall: open below and above it", true, false, false, false, false, 2},
+        {"a wall on the ground: open above it", true, true, false, false, false, 1},
+        {"a see-through wall covers nothing", false, false, true, false, false, 1},
+        {"a wall narrower than the view covers nothing", false, false, false, true, false, 1},
+        {"seen from inside a box, its faces are culled", false, false, false, false, true, 1},
+    };
+    Camera* cam = MakeSideCamera();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MeshRenderer*> made;
+        auto make = [&](bool wanted, const char* name, glm::vec3 at, glm::vec3 size, Color colour) {
+            if (wanted) made.push_back(MakeShape(name, PrimitiveShape::Box, at, size, colour));
+        };
+        make(c.wall, "Wall", {-6, 2, 0}, {1, 4, 80}, Color::White());
+        make(c.ground, "Ground", {0, -0.5f, 0}, {30, 1, 80}, Color::White());
+        make(c.ghostWall, "Ghost", {-6, 2, 0}, {1, 4, 80}, {1, 1, 1, 0.5f});
+        make(c.narrowWall, "Narrow", {-6, 2, 0}, {1, 4, 2}, Color::White());
+        make(c.insideRoom, "Room", {10, 1.5f, 0}, {8, 8, 8}, Color::White());
+        Build(cam);
+        for (MeshRenderer* mr : made) mr->gameObject().SetActive(false);
+        ASSERT_EQ(scene.skyBands.size(), c.bands);
+        if (!c.wall) {
+            EXPECT_FLOAT_EQ(scene.skyBands[0].x, -1.0f);
+            EXPECT_FLOAT_EQ(scene.skyBands[0].y, 1.0f);
+            continue;
+        }
+        // The wall's front face spans the rows between its bottom and top edges; a claim may fall
+        // short of them by a couple of rows, never past them.
+        const float row = 2.0f / 720.0f;
+        const float top = deviceY({-5.5f, 4, 0}), bottom = deviceY({-5.5f, 0, 0});
+        const glm::vec2 above = scene.skyBands.back();
+        EXPECT_FLOAT_EQ(above.y, 1.0f);
+        EXPECT_GE(above.x, top - 3 * row);
+        EXPECT_LE(above.x, top);
+        if (c.ground) continue;
+        const glm::vec2 below = scene.skyBands.front();
+        EXPECT_FLOAT_EQ(below.x, -1.0f);
+        EXPECT_GE(below.y, bottom);
+        EXPECT_LE(below.y, bottom + 3 * row);
+    }
+}
+
 // The shader reads the material as a number: each name keeps its number, unknown names light.
 TEST(MeshMaterialTest, NamesMapToTheShadersNumbers) {
     const struct {
