@@ -285,6 +285,10 @@ void RunHeadless(int maxFrames) {
         const auto start = Clock::now();
         const uint64_t switches = SceneManager::SwitchCount();
         FrameLoop::RunFrame(dt);
+        // The hidden window's frame is presented like a shown one's: the driver only lets go of
+        // a frame's work when it is, and a run of frames never presented grows by hundreds of
+        // megabytes.
+        if (Window::IsOpen()) Window::Swap();
         CountFrame(start);
         LogFrame(start, Clock::now(), SceneManager::SwitchCount() != switches);
         ++frames;
