@@ -37,10 +37,61 @@ int GlyphSlot(char32_t cp) {
 
 struct FontAtlas::Impl {
     int width = 1024, height = 1024;
+    // Empty while only the texture holds the glyphs; packed again from the font files when
+    // wanted (a lost context, a picture drawn from the coverage).
     std::vector<unsigned char> alpha;
     GlyphInfo glyphs[2][kGlyphsPerFont];
     std::shared_ptr<Image> published;
+    std::string regularPath, boldPath;
+
+    // Packs both faces into `alpha`, growing the atlas until they fit. The same fonts always give
+    // the same atlas.
+    bool Pack(const std::vector<unsigned char>& regular, const std::vector<unsigned char>& bold);
+    // The coverage, packed again if it was let go.
+    const std::vector<unsigned char>& Coverage() {
+        if (alpha.empty() && !Pack(ReadFile(regularPath), ReadFile(boldPath)))
+            alpha.assign(static_cast<size_t>(width) * height, 0);
+        return alpha;
+    }
 };
+
+bool FontAtlas::Impl::Pack(const std::vector<unsigned char>& regular, const std::vector<unsigned char>& bold) {
+    if (regular.empty() || bold.empty()) return false;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        alpha.assign(static_cast<size_t>(width) * height, 0);
+        stbtt_pack_context pack;
+        if (!stbtt_PackBegin(&pack, alpha.data(), width, height, 0, 2, nullptr)) break;
+        bool fitted = true;
+        const std::vector<unsigned char>* faces[2] = {&regular, &bold};
+        stbtt_packedchar packed[2][kGlyphsPerFont];
+        for (int f = 0; f < 2 && fitted; ++f) {
+            stbtt_pack_range ranges[2] = {};
+            ranges[0] = {kBaseSize, kFirstA, nullptr, kCountA, packed[f], 0, 0};
+            ranges[1] = {kBaseSize, kFirstB, nullptr, kCountB, packed[f] + kCountA, 0, 0};
+            fitted = stbtt_PackFontRanges(&pack, faces[f]->data(), 0, ranges, 2) != 0;
+        }
+        stbtt_PackEnd(&pack);
+        if (!fitted) {
+            height *= 2;
+            continue;
+        }
+        for (int f = 0; f < 2; ++f)
+            for (int i = 0; i < kGlyphsPerFont; ++i) {
+                const stbtt_packedchar& p = packed[f][i];
+                GlyphInfo& g = glyphs[f][i];
+                g.x0 = p.xoff;
+                g.y0 = p.yoff;
+                g.x1 = p.xoff2;
+                g.y1 = p.yoff2;
+                g.advance = p.xadvance;
+                g.uvMin = {static_cast<float>(p.x0) / width, static_cast<float>(p.y0) / height};
+                g.uvMax = {static_cast<float>(p.x1) / width, static_cast<float>(p.y1) / height};
+            }
+        return true;
+    }
+    std::vector<unsigned char>().swap(alpha);
+    return false;
+}
 
 FontAtlas& FontAtlas::Get() {
     static FontAtlas atlas;
@@ -70,41 +121,9 @@ FontAtlas::FontAtlas() : _impl(std::make_unique<Impl>()) {
     _descent = desc * scale;
     _lineGap = gap * scale;
 
-    // Grow the atlas until both faces fit.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        Impl& im = *_impl;
-        im.alpha.assign(static_cast<size_t>(im.width) * im.height, 0);
-        stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, im.alpha.data(), im.width, im.height, 0, 2, nullptr)) break;
-        bool fitted = true;
-        const std::vector<unsigned char>* faces[2] = {&regular, &bold};
-        stbtt_packedchar packed[2][kGlyphsPerFont];
-        for (int f = 0; f < 2 && fitted; ++f) {
-            stbtt_pack_range ranges[2] = {};
-            ranges[0] = {kBaseSize, kFirstA, nullptr, kCountA, packed[f], 0, 0};
-            ranges[1] = {kBaseSize, kFirstB, nullptr, kCountB, packed[f] + kCountA, 0, 0};
-            fitted = stbtt_PackFontRanges(&pack, faces[f]->data(), 0, ranges, 2) != 0;
-        }
-        stbtt_PackEnd(&pack);
-        if (!fitted) {
-            im.height *= 2;
-            continue;
-        }
-        for (int f = 0; f < 2; ++f)
-            for (int i = 0; i < kGlyphsPerFont; ++i) {
-                const stbtt_packedchar& p = packed[f][i];
-                GlyphInfo& g = im.glyphs[f][i];
-                g.x0 = p.xoff;
-                g.y0 = p.yoff;
-                g.x1 = p.xoff2;
-                g.y1 = p.yoff2;
-                g.advance = p.xadvance;
-                g.uvMin = {static_cast<float>(p.x0) / im.width, static_cast<float>(p.y0) / im.height};
-                g.uvMax = {static_cast<float>(p.x1) / im.width, static_cast<float>(p.y1) / im.height};
-            }
-        _ok = true;
-        break;
-    }
+    _impl->regularPath = regularPath;
+    _impl->boldPath = boldPath;
+    _ok = _impl->Pack(regular, bold);
     if (!_ok) Log::Error("interface font: the glyphs do not fit a 1024 x 4096 atlas; texts will not be drawn");
 }
 
@@ -115,11 +134,16 @@ void FontAtlas::Publish() {
     if (img == _impl->published && img->width == _impl->width) return;
     img->width = _impl->width;
     img->height = _impl->height;
-    // White with coverage in alpha: a mask of one byte a pixel, copied only when the renderer
-    // uploads it (a run without a picture never needs it) and let go once the texture has it.
+    // White with coverage in alpha: a mask of one byte a pixel, handed to the renderer for the
+    // upload and let go once the texture has it (a run without a picture keeps it here). After
+    // a lost context the glyphs are packed again from the fonts.
     img->rgba.clear();
     img->alphaOnly = true;
-    img->fill = [impl = _impl.get()](Image& out) { out.rgba = impl->alpha; };
+    img->fill = [impl = _impl.get()](Image& out) {
+        impl->Coverage();
+        out.rgba = std::move(impl->alpha);
+        impl->alpha = {};
+    };
     img->filterLinear = true;
     img->repeat = false;
     ++img->version;
@@ -131,7 +155,7 @@ int FontAtlas::height() const { return _ok ? _impl->height : 0; }
 
 uint8_t FontAtlas::CoverageAt(int x, int y) const {
     if (!_ok || x < 0 || y < 0 || x >= _impl->width || y >= _impl->height) return 0;
-    return _impl->alpha[static_cast<size_t>(y) * _impl->width + x];
+    return _impl->Coverage()[static_cast<size_t>(y) * _impl->width + x];
 }
 
 const GlyphInfo& FontAtlas::Glyph(char32_t codepoint, bool bold) const {

@@ -240,37 +240,31 @@ void DrawIconDifficulty(const char* name, int size) {
 
 const std::vector<UiSpriteInfo>& MenuWindowSpriteList() {
     static const std::vector<UiSpriteInfo> list = {
-        {"MenuSprites/Padlock", 64, 64},        {"MenuSprites/Skull", 64, 64},
-        {"MenuSprites/SkullLocked", 64, 64},    {"MenuSprites/LevelTile", 112, 112},
-        {"MenuSprites/LevelTileLocked", 112, 112}, {"MenuSprites/TileRing", 136, 136},
-        {"MenuSprites/Card", 96, 96},           {"MenuSprites/CardOutline", 96, 96},
-        {"MenuSprites/ArrowLeft", 64, 64},      {"MenuSprites/ArrowRight", 64, 64},
-        {"MenuSprites/Close", 64, 64},          {"MenuSprites/SwitchOn", 128, 64},
-        {"MenuSprites/SwitchOff", 128, 64},     {"MenuSprites/IconMusic", 64, 64},
-        {"MenuSprites/IconSound", 64, 64},      {"MenuSprites/IconVibration", 64, 64},
-        {"MenuSprites/IconDifficulty", 64, 64},
+        {"MenuSprites/Padlock", 64, 64, [](const char* n, int w, int) { DrawPadlock(n, w); }},
+        {"MenuSprites/Skull", 64, 64,
+         [](const char* n, int w, int) { DrawSkull(n, w, Hex(0xff5040), Hex(0xb0140c), Hex(0xfbf6ea)); }},
+        {"MenuSprites/SkullLocked", 64, 64,
+         [](const char* n, int w, int) { DrawSkull(n, w, Hex(0x767e8c), Hex(0x3d434d), Hex(0xb9bdc4)); }},
+        {"MenuSprites/LevelTile", 112, 112, [](const char* n, int w, int) { DrawLevelTile(n, w, false); }},
+        {"MenuSprites/LevelTileLocked", 112, 112, [](const char* n, int w, int) { DrawLevelTile(n, w, true); }},
+        {"MenuSprites/TileRing", 136, 136, [](const char* n, int w, int) { DrawTileRing(n, w, 112); }},
+        {"MenuSprites/Card", 96, 96, [](const char* n, int w, int) { DrawCard(n, w); }},
+        {"MenuSprites/CardOutline", 96, 96, [](const char* n, int w, int) { DrawCardOutline(n, w); }},
+        {"MenuSprites/ArrowLeft", 64, 64, [](const char* n, int w, int) { DrawArrow(n, w, false); }},
+        {"MenuSprites/ArrowRight", 64, 64, [](const char* n, int w, int) { DrawArrow(n, w, true); }},
+        {"MenuSprites/Close", 64, 64, [](const char* n, int w, int) { DrawClose(n, w); }},
+        {"MenuSprites/SwitchOn", 128, 64, [](const char* n, int w, int h) { DrawSwitch(n, w, h, true); }},
+        {"MenuSprites/SwitchOff", 128, 64, [](const char* n, int w, int h) { DrawSwitch(n, w, h, false); }},
+        {"MenuSprites/IconMusic", 64, 64, [](const char* n, int w, int) { DrawIconMusic(n, w); }},
+        {"MenuSprites/IconSound", 64, 64, [](const char* n, int w, int) { DrawIconSound(n, w); }},
+        {"MenuSprites/IconVibration", 64, 64, [](const char* n, int w, int) { DrawIconVibration(n, w); }},
+        {"MenuSprites/IconDifficulty", 64, 64, [](const char* n, int w, int) { DrawIconDifficulty(n, w); }},
     };
     return list;
 }
 
 void RegisterMenuWindowSprites() {
-    DrawPadlock("MenuSprites/Padlock", 64);
-    DrawSkull("MenuSprites/Skull", 64, Hex(0xff5040), Hex(0xb0140c), Hex(0xfbf6ea));
-    DrawSkull("MenuSprites/SkullLocked", 64, Hex(0x767e8c), Hex(0x3d434d), Hex(0xb9bdc4));
-    DrawLevelTile("MenuSprites/LevelTile", 112, false);
-    DrawLevelTile("MenuSprites/LevelTileLocked", 112, true);
-    DrawTileRing("MenuSprites/TileRing", 136, 112);
-    DrawCard("MenuSprites/Card", 96);
-    DrawCardOutline("MenuSprites/CardOutline", 96);
-    DrawArrow("MenuSprites/ArrowLeft", 64, false);
-    DrawArrow("MenuSprites/ArrowRight", 64, true);
-    DrawClose("MenuSprites/Close", 64);
-    DrawSwitch("MenuSprites/SwitchOn", 128, 64, true);
-    DrawSwitch("MenuSprites/SwitchOff", 128, 64, false);
-    DrawIconMusic("MenuSprites/IconMusic", 64);
-    DrawIconSound("MenuSprites/IconSound", 64);
-    DrawIconVibration("MenuSprites/IconVibration", 64);
-    DrawIconDifficulty("MenuSprites/IconDifficulty", 64);
+    for (const UiSpriteInfo& s : MenuWindowSpriteList()) Install(s.name, s.width, s.height, s.draw, true);
 }
 
 }  // namespace game

@@ -3,9 +3,41 @@
 #include "engine/render/Image.h"
 
 namespace game::sprite {
+namespace {
+
+// The picture a fill is writing; null while sprites are drawn into the library by name.
+engine::Image* g_filling = nullptr;
+
+}  // namespace
+
+engine::Image& Target(const char* name) { return g_filling ? *g_filling : *engine::ImageLibrary::Get(name); }
+
+void Install(const char* name, int w, int h, DrawFn draw, bool now) {
+    auto img = engine::ImageLibrary::Get(name);
+    img->fill = [name, w, h, draw](engine::Image& out) {
+        engine::Image* const outer = g_filling;
+        const uint32_t version = out.version;
+        g_filling = &out;
+        draw(name, w, h);
+        g_filling = outer;
+        out.version = version;  // the same pixels again: nothing to upload anew
+    };
+    if (now) {
+        draw(name, w, h);
+        return;
+    }
+    img->width = w;
+    img->height = h;
+    std::vector<uint8_t>().swap(img->rgba);
+    img->filterLinear = true;
+    img->repeat = false;
+    img->gpuOnly = false;
+    img->alphaOnly = false;
+    ++img->version;
+}
 
 void Store(const char* name, int w, int h, const std::vector<Col>& px) {
-    auto img = engine::ImageLibrary::Get(name);
+    engine::Image* img = &Target(name);
     img->width = w;
     img->height = h;
     img->rgba.resize(static_cast<size_t>(w) * h * 4);

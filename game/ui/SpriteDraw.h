@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace engine {
+struct Image;
+}
+
 namespace game::sprite {
 
 // Straight (not premultiplied) colour while drawing; sprites are stored the same way.
@@ -78,6 +82,15 @@ inline Col Outlined(float d, float line, const Col& edge, const Col& fill) {
     c.a *= Cover(d);
     return c;
 }
+
+/// The picture a sprite named `name` is drawn into: the library's, or the one being filled.
+engine::Image& Target(const char* name);
+
+/// Puts a sprite in the library with a way to draw itself again (`Image::fill`, writing the same
+/// pixels without a new version). `now` draws it at once; otherwise it gets its size and no pixels
+/// until the renderer asks for them.
+using DrawFn = void (*)(const char* name, int w, int h);
+void Install(const char* name, int w, int h, DrawFn draw, bool now);
 
 /// Stores the pixels under `name` in the image library. Fully transparent pixels take the colour
 /// of their most opaque neighbour, so linear filtering does not pull a dark fringe in.

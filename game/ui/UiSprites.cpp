@@ -198,19 +198,23 @@ void DrawButton(const char* name, int size) {
     });
 }
 
-// A copy of the button `from` multiplied by `tint` (the coloured toggles share its shape).
+// A copy of the button `from` multiplied by `tint` (the coloured toggles share its shape). When
+// `from` holds no pixels (its texture has them), they are drawn for the copy and let go again.
 void TintCopy(const char* name, const char* from, const Col& tint) {
     auto src = engine::ImageLibrary::Get(from);
-    auto img = engine::ImageLibrary::Get(name);
-    img->width = src->width;
-    img->height = src->height;
-    img->rgba = src->rgba;
-    img->filterLinear = src->filterLinear;
-    img->repeat = src->repeat;
-    img->gpuOnly = false;
+    const bool drawn = !src->HasPixels() && src->fill;
+    if (drawn) src->fill(*src);
+    engine::Image& img = Target(name);
+    img.width = src->width;
+    img.height = src->height;
+    img.rgba = src->rgba;
+    img.filterLinear = src->filterLinear;
+    img.repeat = src->repeat;
+    img.gpuOnly = false;
+    if (drawn) std::vector<uint8_t>().swap(src->rgba);
     const float k[4] = {tint.r, tint.g, tint.b, tint.a};
-    for (size_t i = 0; i < img->rgba.size(); ++i) img->rgba[i] = ToByte(img->rgba[i] / 255.0f * k[i % 4]);
-    ++img->version;
+    for (size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = ToByte(img.rgba[i] / 255.0f * k[i % 4]);
+    ++img.version;
 }
 
 void DrawRoundButton(const char* name, int size) {
@@ -524,71 +528,69 @@ void DrawPipOverlay(const char* name, int w, int h) {
 }  // namespace
 
 const std::vector<UiSpriteInfo>& UiSpriteList() {
+    // Button comes before the toggles tinted from it.
     static const std::vector<UiSpriteInfo> list = {
-        {"Sprites/Star", 128, 128},       {"Sprites/StarSmall", 64, 64},   {"Sprites/StarEmpty", 128, 128},
-        {"Sprites/StarEmptySmall", 64, 64}, {"Sprites/Diamond", 64, 64},   {"Sprites/Panel", 96, 96},
-        {"Sprites/Button", 96, 96},       {"Sprites/ButtonOn", 96, 96},    {"Sprites/ButtonOff", 96, 96},
-        {"Sprites/RoundButton", 96, 96},  {"Sprites/Pause", 64, 64},       {"Sprites/BarBack", 48, 32},
-        {"Sprites/BarFill", 16, 32},      {"Sprites/Knob", 48, 48},        {"Sprites/Glow", 128, 128},
-        {"Sprites/Ribbon", 192, 80},      {"Sprites/Digit1", 72, 96},      {"Sprites/Digit2", 72, 96},
-        {"Sprites/Digit3", 72, 96},       {"Sprites/Digit4", 72, 96},      {"Sprites/Digit5", 72, 96},
-        {"Sprites/Arrow", 64, 64},        {"Sprites/Play", 64, 64},        {"Sprites/Padlock", 64, 64},
-        {"Sprites/IconHealth", 64, 64},   {"Sprites/IconPunch", 64, 64},   {"Sprites/IconKick", 64, 64},
-        {"Sprites/IconWeapon", 64, 64},   {"Sprites/IconDefence", 64, 64}, {"Sprites/IconDamage", 64, 64},
-        {"Sprites/IconDurability", 64, 64}, {"Sprites/IconSpawnRate", 64, 64}, {"Sprites/Gear", 64, 64},
-        {"Sprites/Check", 64, 64},        {"Sprites/UpgradeMark", 48, 48}, {"Sprites/SelectRing", 96, 96},
-        {"Sprites/PipOverlay", 200, 20},
+        {"Sprites/Star", 128, 128, [](const char* n, int w, int) { DrawStar(n, w); }},
+        {"Sprites/StarSmall", 64, 64, [](const char* n, int w, int) { DrawStar(n, w); }},
+        {"Sprites/StarEmpty", 128, 128, [](const char* n, int w, int) { DrawStarSlot(n, w); }},
+        {"Sprites/StarEmptySmall", 64, 64, [](const char* n, int w, int) { DrawStarSlot(n, w); }},
+        {"Sprites/Diamond", 64, 64, [](const char* n, int w, int) { DrawDiamond(n, w); }},
+        {"Sprites/Panel", 96, 96, [](const char* n, int w, int) { DrawPanel(n, w); }},
+        {"Sprites/Button", 96, 96, [](const char* n, int w, int) { DrawButton(n, w); }},
+        {"Sprites/ButtonOn", 96, 96, [](const char* n, int, int) { TintCopy(n, "Sprites/Button", Hex(0x2fbf4a)); }},
+        {"Sprites/ButtonOff", 96, 96, [](const char* n, int, int) { TintCopy(n, "Sprites/Button", Hex(0x56607a)); }},
+        {"Sprites/RoundButton", 96, 96, [](const char* n, int w, int) { DrawRoundButton(n, w); }},
+        {"Sprites/Pause", 64, 64, [](const char* n, int w, int) { DrawPause(n, w); }},
+        {"Sprites/BarBack", 48, 32, [](const char* n, int w, int h) { DrawBarBack(n, w, h); }},
+        {"Sprites/BarFill", 16, 32, [](const char* n, int w, int h) { DrawBarFill(n, w, h); }},
+        {"Sprites/Knob", 48, 48, [](const char* n, int w, int) { DrawKnob(n, w); }},
+        {"Sprites/Glow", 128, 128, [](const char* n, int w, int) { DrawGlow(n, w); }},
+        {"Sprites/Ribbon", 192, 80, [](const char* n, int w, int h) { DrawRibbon(n, w, h); }},
+        {"Sprites/Digit1", 72, 96, [](const char* n, int w, int h) { DrawDigit(n, 1, w, h); }},
+        {"Sprites/Digit2", 72, 96, [](const char* n, int w, int h) { DrawDigit(n, 2, w, h); }},
+        {"Sprites/Digit3", 72, 96, [](const char* n, int w, int h) { DrawDigit(n, 3, w, h); }},
+        {"Sprites/Digit4", 72, 96, [](const char* n, int w, int h) { DrawDigit(n, 4, w, h); }},
+        {"Sprites/Digit5", 72, 96, [](const char* n, int w, int h) { DrawDigit(n, 5, w, h); }},
+        {"Sprites/Arrow", 64, 64, [](const char* n, int w, int) { DrawArrow(n, w); }},
+        {"Sprites/Play", 64, 64, [](const char* n, int w, int) { DrawPlay(n, w); }},
+        {"Sprites/Padlock", 64, 64, [](const char* n, int w, int) { DrawPadlock(n, w); }},
+        {"Sprites/IconHealth", 64, 64, [](const char* n, int w, int) { DrawHeart(n, w); }},
+        {"Sprites/IconPunch", 64, 64, [](const char* n, int w, int) { DrawFist(n, w); }},
+        {"Sprites/IconKick", 64, 64, [](const char* n, int w, int) { DrawBoot(n, w); }},
+        {"Sprites/IconWeapon", 64, 64, [](const char* n, int w, int) { DrawBat(n, w); }},
+        {"Sprites/IconDefence", 64, 64, [](const char* n, int w, int) { DrawShield(n, w); }},
+        {"Sprites/IconDamage", 64, 64, [](const char* n, int w, int) { DrawBurst(n, w); }},
+        {"Sprites/IconDurability", 64, 64, [](const char* n, int w, int) { DrawBattery(n, w); }},
+        {"Sprites/IconSpawnRate", 64, 64, [](const char* n, int w, int) { DrawCrate(n, w); }},
+        {"Sprites/Gear", 64, 64, [](const char* n, int w, int) { DrawGear(n, w); }},
+        {"Sprites/Check", 64, 64, [](const char* n, int w, int) { DrawCheck(n, w); }},
+        {"Sprites/UpgradeMark", 48, 48, [](const char* n, int w, int) { DrawUpgradeMark(n, w); }},
+        {"Sprites/SelectRing", 96, 96, [](const char* n, int w, int) { DrawSelectRing(n, w); }},
+        {"Sprites/PipOverlay", 200, 20, [](const char* n, int w, int h) { DrawPipOverlay(n, w, h); }},
     };
     return list;
 }
 
-void RegisterUiSprites() {
-    DrawStar("Sprites/Star", 128);
-    DrawStar("Sprites/StarSmall", 64);
-    DrawStarSlot("Sprites/StarEmpty", 128);
-    DrawStarSlot("Sprites/StarEmptySmall", 64);
-    DrawDiamond("Sprites/Diamond", 64);
-    DrawPanel("Sprites/Panel", 96);
-    DrawButton("Sprites/Button", 96);
-    TintCopy("Sprites/ButtonOn", "Sprites/Button", Hex(0x2fbf4a));
-    TintCopy("Sprites/ButtonOff", "Sprites/Button", Hex(0x56607a));
-    DrawRoundButton("Sprites/RoundButton", 96);
-    DrawPause("Sprites/Pause", 64);
-    DrawBarBack("Sprites/BarBack", 48, 32);
-    DrawBarFill("Sprites/BarFill", 16, 32);
-    DrawKnob("Sprites/Knob", 48);
-    DrawGlow("Sprites/Glow", 128);
-    DrawRibbon("Sprites/Ribbon", 192, 80);
-    static const char* const kDigits[] = {"Sprites/Digit1", "Sprites/Digit2", "Sprites/Digit3", "Sprites/Digit4",
-                                          "Sprites/Digit5"};
-    for (int i = 0; i < 5; ++i) DrawDigit(kDigits[i], i + 1, 72, 96);
-    DrawArrow("Sprites/Arrow", 64);
-    DrawPlay("Sprites/Play", 64);
-    DrawPadlock("Sprites/Padlock", 64);
-    DrawHeart("Sprites/IconHealth", 64);
-    DrawFist("Sprites/IconPunch", 64);
-    DrawBoot("Sprites/IconKick", 64);
-    DrawBat("Sprites/IconWeapon", 64);
-    DrawShield("Sprites/IconDefence", 64);
-    DrawBurst("Sprites/IconDamage", 64);
-    DrawBattery("Sprites/IconDurability", 64);
-    DrawCrate("Sprites/IconSpawnRate", 64);
-    DrawGear("Sprites/Gear", 64);
-    DrawCheck("Sprites/Check", 64);
-    DrawUpgradeMark("Sprites/UpgradeMark", 48);
-    DrawSelectRing("Sprites/SelectRing", 96);
-    DrawPipOverlay("Sprites/PipOverlay", 200, 20);
-    RegisterMenuWindowSprites();
+namespace {
+
+void InstallAll(bool now) {
+    for (const std::vector<UiSpriteInfo>* list : {&UiSpriteList(), &MenuWindowSpriteList()})
+        for (const UiSpriteInfo& s : *list) Install(s.name, s.width, s.height, s.draw, now);
 }
 
+}  // namespace
+
+void RegisterUiSprites() { InstallAll(true); }
+
 void EnsureUiSprites() {
-    for (const UiSpriteInfo& s : UiSpriteList()) {
-        auto img = engine::ImageLibrary::Find(s.name);
-        if (!img || img->width != s.width || img->height != s.height) {
-            RegisterUiSprites();
-            return;
+    for (const std::vector<UiSpriteInfo>* list : {&UiSpriteList(), &MenuWindowSpriteList()})
+        for (const UiSpriteInfo& s : *list) {
+            auto img = engine::ImageLibrary::Find(s.name);
+            if (!img || img->width != s.width || img->height != s.height || !img->fill) {
+                InstallAll(false);
+                return;
+            }
         }
-    }
 }
 
 }  // namespace game

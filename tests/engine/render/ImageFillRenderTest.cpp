@@ -6,6 +6,7 @@
 #include "engine/app/AppLifecycle.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Image.h"
+#include "engine/ui/FontAtlas.h"
 
 using namespace engine;
 using namespace rendertest;
@@ -94,6 +95,43 @@ TEST_F(ImageFillRender, AnAlphaOnlyMaskReadsAsWhiteAndComesBackAfterALostContext
     ASSERT_NO_FATAL_FAILURE(LoseContextAndResume());
     EXPECT_TRUE(IsBluish(Render().At(blue.x, blue.y)));
     EXPECT_EQ(fills, 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The glyph atlas hands its coverage to the texture and keeps none; whoever reads it after that
+// (a picture drawn from the glyphs, the upload after a lost context) gets the same atlas packed
+// again from the fonts.
+TEST_F(ImageFillRender, TheGlyphAtlasIsPackedAgainFromTheFontsWhenWantedAfterTheUpload) {
+    ui::FontAtlas& atlas = ui::FontAtlas::Get();
+    ASSERT_TRUE(atlas.ok());
+    auto checksum = [&atlas] {
+        uint64_t sum = 0;
+        for (int y = 0; y < atlas.height(); y += 3)
+            for (int x = 0; x < atlas.width(); ++x) sum = sum * 31 + atlas.CoverageAt(x, y);
+        return sum;
+    };
+    const uint64_t packed = checksum();
+    MakeSideCamera();
+    DuelScene s = MakeDuelScene();
+    s.blue->texture = ui::FontAtlas::kImageName;
+    auto img = ImageLibrary::Find(ui::FontAtlas::kImageName);
+    ASSERT_TRUE(img && img->fill);
+    std::vector<uint8_t>().swap(img->rgba);
+    ++img->version;  // uploaded anew in this context, whatever an earlier test did
+    Render();
+    EXPECT_TRUE(img->rgba.empty());
+    EXPECT_EQ(checksum(), packed);
+    // Read back by hand, the fill gives the whole atlas, the same as packed at the start.
+    Image copy = *img;
+    copy.fill(copy);
+    ASSERT_EQ(copy.rgba.size(), static_cast<size_t>(atlas.width()) * atlas.height());
+    EXPECT_EQ(copy.rgba[static_cast<size_t>(atlas.height() / 3) * atlas.width() + atlas.width() / 3],
+              atlas.CoverageAt(atlas.width() / 3, atlas.height() / 3));
+
+    ASSERT_NO_FATAL_FAILURE(LoseContextAndResume());
+    Render();
+    EXPECT_TRUE(img->rgba.empty());
+    EXPECT_EQ(checksum(), packed);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -2,6 +2,8 @@
 // gold star shapes (not boxes), the third half filled; the diamond icon is blue-white; the pause
 // button shows two bars; the results window's stars sit gold on their dim slots.
 // RUMBLE_RENDER_TEST_SHOTS=<folder> keeps each frame as a PNG for a look by eye.
+#include "engine/app/AppLifecycle.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderTestSupport.h"
 #include "engine/scene/Prefab.h"
 #include "engine/ui/Image.h"
@@ -131,6 +133,35 @@ TEST_F(SpriteRender, ResultsWindowStarsSitGoldOnTheirSlots) {
             EXPECT_LT(middle.r + middle.g + middle.b, outside.r + outside.g + outside.b) << glm::to_string(middle);
         }
     }
+}
+
+// The sprites' pixels live in their textures only: a context lost in the background takes them,
+// and on resume each is drawn again for its upload, so the stars are not blank boxes.
+TEST_F(SpriteRender, HudStarsAreDrawnAgainAfterALostContext) {
+    engine::AppLifecycle::Reset();
+    GamePlane* hud = Hud();
+    ASSERT_EQ(hud->starList.size(), 3u);
+    const Rect r = hud->starList[0]->rectTransform()->GetScreenRect();
+    ASSERT_GT(r.width, 8.0f);
+    EXPECT_TRUE(IsGold(At(Render(), r, 0.38f, 0.55f)));
+    auto star = engine::ImageLibrary::Find(hud->starList[0]->sprite);
+    ASSERT_TRUE(star);
+    EXPECT_FALSE(star->HasPixels()) << hud->starList[0]->sprite << ": the texture has it, the CPU copy went";
+
+    for (Uint32 type : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERBACKGROUND}) rendertest::Push(type);
+    engine::Window::PumpEvents();
+    SDL_GLContext fresh = nullptr;
+    ASSERT_NO_FATAL_FAILURE(rendertest::ReplaceContext(fresh));
+    for (Uint32 type : {SDL_APP_WILLENTERFOREGROUND, SDL_APP_DIDENTERFOREGROUND, SDL_RENDER_DEVICE_RESET})
+        rendertest::Push(type);
+    engine::Window::PumpEvents();
+
+    const Pixels p = Render();
+    EXPECT_TRUE(IsGold(At(p, r, 0.38f, 0.55f))) << glm::to_string(At(p, r, 0.38f, 0.55f));
+    EXPECT_LT(glm::length(At(p, r, 0.06f, 0.06f) - p.At(static_cast<int>(r.x) - 3, static_cast<int>(r.y) - 3)), 0.08f)
+        << "still a star shape, not a box";
+    EXPECT_FALSE(star->HasPixels());
+    engine::AppLifecycle::Reset();
 }
 
 }  // namespace

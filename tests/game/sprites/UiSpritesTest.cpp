@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/ImageWrite.h"
 #include "engine/scene/Resources.h"
+#include "game/ui/MenuWindowSprites.h"
 #include "game/ui/UiSprites.h"
 #include "support/EngineTest.h"
 
@@ -171,15 +173,37 @@ TEST_F(UiSprites, DrawingAgainGivesTheSamePixelsAndANewVersion) {
     game::RegisterUiSprites();
     EXPECT_EQ(star->rgba, before);
     EXPECT_GT(star->version, version);
-    // Ensuring does nothing while the sprites are in place, and draws them again once lost.
+    // Ensuring does nothing while the sprites are in place.
     const uint32_t now = star->version;
     game::EnsureUiSprites();
     EXPECT_EQ(star->version, now);
+    // Once lost, they come back at their sizes with no pixels, drawn when the renderer uploads
+    // them (`fill`): the same pixels, written without a new version, for every sprite.
+    std::map<std::string, std::vector<uint8_t>> drawn;
+    for (const auto* list : {&game::UiSpriteList(), &game::MenuWindowSpriteList()})
+        for (const game::UiSpriteInfo& s : *list) drawn[s.name] = ImageLibrary::Find(s.name)->rgba;
     ImageLibrary::Clear();
     game::EnsureUiSprites();
-    auto fresh = ImageLibrary::Find("Sprites/Star");
-    ASSERT_TRUE(fresh);
-    EXPECT_EQ(fresh->rgba, before);
+    for (const auto& [name, pixels] : drawn) {
+        SCOPED_TRACE(name);
+        auto fresh = ImageLibrary::Find(name);
+        ASSERT_TRUE(fresh && fresh->fill);
+        EXPECT_FALSE(fresh->HasPixels());
+        EXPECT_GT(fresh->width, 0);
+        const uint32_t version = fresh->version;
+        fresh->fill(*fresh);
+        EXPECT_EQ(fresh->rgba, pixels);
+        EXPECT_EQ(fresh->version, version);
+        // As the renderer does once the texture has it; the toggles tinted from Button still
+        // come out whole.
+        std::vector<uint8_t>().swap(fresh->rgba);
+    }
+    for (const char* toggle : {"Sprites/ButtonOn", "Sprites/ButtonOff"}) {
+        auto img = ImageLibrary::Find(toggle);
+        img->fill(*img);
+        EXPECT_EQ(img->rgba, drawn[toggle]) << toggle;
+    }
+    EXPECT_FALSE(ImageLibrary::Find("Sprites/Button")->HasPixels()) << "drawn for the tint and let go";
 }
 
 // Every sprite an interface prefab names: drawn by RegisterUiSprites (an unknown name draws as

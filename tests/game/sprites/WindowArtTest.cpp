@@ -28,6 +28,14 @@ protected:
         EXPECT_TRUE(go) << path;
         return go ? go->GetComponent<engine::ui::RectTransform>()->GetScreenRect().width : -1.0f;
     }
+    // A sprite's pixels as the renderer gets them: the game's sprites are drawn for the upload.
+    static std::vector<uint8_t> Pixels(const char* name) {
+        auto img = engine::ImageLibrary::Find(name);
+        if (!img) return {};
+        engine::Image copy = *img;
+        if (!copy.HasPixels() && copy.fill) copy.fill(copy);
+        return copy.rgba;
+    }
 };
 
 TEST_F(WindowArt, PauseVolumeBarsFillToTheVolumeWhenOpenedAndWhenDragged) {
@@ -65,8 +73,11 @@ TEST_F(WindowArt, VibrationButtonShowsItsLitSpriteWhenOnAndItsDimSpriteWhenOff) 
     auto on = engine::ImageLibrary::Find("Sprites/ButtonOn"), off = engine::ImageLibrary::Find("Sprites/ButtonOff");
     ASSERT_TRUE(on && off && on->width > 0 && off->width > 0);
     const size_t mid = (static_cast<size_t>(on->height / 2) * on->width + on->width / 2) * 4;
-    EXPECT_GT(on->rgba[mid + 1], on->rgba[mid] + 60);   // green
-    EXPECT_LT(std::abs(off->rgba[mid] - off->rgba[mid + 1]), 30);  // greyish blue
+    const std::vector<uint8_t> onPixels = Pixels("Sprites/ButtonOn"), offPixels = Pixels("Sprites/ButtonOff");
+    ASSERT_GT(onPixels.size(), mid + 2);
+    ASSERT_GT(offPixels.size(), mid + 2);
+    EXPECT_GT(onPixels[mid + 1], onPixels[mid] + 60);   // green
+    EXPECT_LT(std::abs(offPixels[mid] - offPixels[mid + 1]), 30);  // greyish blue
 }
 
 TEST_F(WindowArt, RevivalCountdownShowsEachSecondAsItsDigit) {
@@ -86,7 +97,8 @@ TEST_F(WindowArt, RevivalCountdownShowsEachSecondAsItsDigit) {
     EXPECT_EQ(shown, (std::vector<std::string>{"Sprites/Digit5", "Sprites/Digit4", "Sprites/Digit3", "Sprites/Digit2",
                                                "Sprites/Digit1"}));
     EXPECT_FALSE(screen.timeNumImg->gameObject().activeSelf()) << "the digit goes once the count is over";
-    EXPECT_NE(engine::ImageLibrary::Find("Sprites/Digit1")->rgba, engine::ImageLibrary::Find("Sprites/Digit2")->rgba);
+    EXPECT_FALSE(Pixels("Sprites/Digit1").empty());
+    EXPECT_NE(Pixels("Sprites/Digit1"), Pixels("Sprites/Digit2"));
 }
 
 }  // namespace
