@@ -55,6 +55,8 @@ void BreakableObj::Awake() {
     // battle does not stop to parse a file.
     if (_flicker) _flicker->ReserveCoroutines(1);
     _thrower.reserve(64);
+    _hitBefore.reserve(16);
+    platform::KeepHitRoom();
     PreloadDrop("Banana");
     for (const auto& name : GlobalVariables::weaponNameForBreakableList) PreloadDrop("GameWeapons/" + name);
 }

@@ -93,6 +93,11 @@ void CharacterControl::AwakeProc() {
     _weaponsInRange.reserve(16);
     _dropScratch.reserve(4);
     _hitBy.reserve(64);
+    // Whom a swing has reached, its hit lists, and the delayed calls of an attack's prelude, a
+    // stand-up and an escape.
+    _hitBefore.reserve(16);
+    platform::KeepHitRoom();
+    ReserveInvokes(8);
     _myTransform = &transform();
     _myRigidbody = platform::FindBody(gameObject());
     InstallClipTable();
@@ -110,7 +115,10 @@ void CharacterControl::AwakeProc() {
     // The banana's glow is made on the first pickup: its prefab is read now, so that the pickup
     // does not stop the battle to parse a file.
     if (engine::Resources::Exists("HealthBuffEffect")) engine::Resources::Load<engine::Prefab>("HealthBuffEffect");
-    if (_customHitEffect) _customHitEffect->SetActive(false);
+    if (_customHitEffect) {
+        _customHitEffect->SetActive(false);
+        platform::ReserveParticles(*_customHitEffect);
+    }
     _femalePrefix = _cinsiyet == cinsiyet::Female ? "F" : "";
     if (!GetComponent<PlayerControl>()) {
         EnemyLayer = engine::LayerMask::NameToLayer("Player");

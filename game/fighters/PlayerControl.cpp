@@ -30,6 +30,7 @@ void PlayerControl::Reflect(engine::FieldList<PlayerControl>& f) {
 void PlayerControl::AwakeProc() {
     _characterControl = GetComponent<CharacterControl>();
     if (_characterControl) _characterControl->AwakeProc();
+    ReserveInvokes(4);  // the idle timer's call
 }
 
 void PlayerControl::SetValues() {

@@ -61,6 +61,10 @@ void Weapons::Awake() {
     if (_flickerEffect) _flickerEffect->ReserveCoroutines(2);
     _hitBefore.reserve(16);
     _thrower.reserve(64);
+    platform::KeepHitRoom();
+    // The strike's effect starts inactive: its particle lists get their room now rather than
+    // the first time it comes in.
+    if (_attackEffect) platform::ReserveParticles(*_attackEffect);
 }
 
 void Weapons::FindDirector() {
