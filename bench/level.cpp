@@ -270,7 +270,9 @@ StreetCount CountStreet(const game::GamePlayManager* gm) {
 void BM_HeadlessBattleFrame(benchmark::State& state) {
     engine::Log::SetStderr(false);
     engine::FrameLoop::Reset();
-    engine::Random::InitState(3);
+    // RUMBLE_BENCH_SEED picks another battle (the fighters' choices); 3 unless told.
+    const char* seed = std::getenv("RUMBLE_BENCH_SEED");
+    engine::Random::InitState(seed ? std::strtoull(seed, nullptr, 10) : 3u);
     game::GlobalVariables::Reset();
     game::GlobalVariables::_level = 3;
     game::GlobalVariables::maxMapLevel = 24;
@@ -345,7 +347,6 @@ void BM_HeadlessBattleFrame(benchmark::State& state) {
     engine::FrameLoop::Reset();
     engine::FrameLoop::RemoveSubsystem(&engine::InputSystem::Instance());
 }
-BENCHMARK(BM_HeadlessBattleFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 // The biggest level of the game from cold resources: the scene, its design and street, the
 // hero, every enemy of every wave and their orange pool.
@@ -378,6 +379,11 @@ BENCHMARK(BM_LoadLevel)->Args({0, 1})->Args({1, 24})->Args({5, 6})->Unit(benchma
 
 int main(int argc, char** argv) {
     alloc_count::StartTracing();
+    // RUMBLE_BENCH_SECONDS: how long the battle is measured (3 s unless told).
+    const char* seconds = std::getenv("RUMBLE_BENCH_SECONDS");
+    benchmark::RegisterBenchmark("BM_HeadlessBattleFrame", BM_HeadlessBattleFrame)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(seconds ? std::max(0.1, std::atof(seconds)) : 3.0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

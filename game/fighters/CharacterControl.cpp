@@ -103,6 +103,7 @@ void CharacterControl::AwakeProc() {
     InstallClipTable();
     _animationEvents = GetComponentInChildren<AnimationEvents>(true);
     _flicker = GetComponent<Flicker>();
+    if (_flicker) _flicker->Prepare(1);
     auto makeEffect = [](const char* path) -> engine::GameObject* {
         engine::GameObject* go = engine::Instantiate(path, glm::vec3(0.0f));
         if (go) go->SetActive(false);

@@ -39,6 +39,7 @@ void EnemyControl::AwakeProc() {
     // Delayed calls waiting at once: the combat lock, a defence, a jumping attack and a reply to
     // a dodge, each cancelled before it is set again.
     ReserveInvokes(8);
+    healthBuffEffectParticleList.reserve(4);  // the banana glows given back
     Seed();
 }
 
