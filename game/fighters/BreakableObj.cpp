@@ -57,6 +57,7 @@ void BreakableObj::Awake() {
     _thrower.reserve(64);
     _hitBefore.reserve(16);
     platform::KeepHitRoom();
+    ReserveCoroutines(2);  // a throw's hit check
     PreloadDrop("Banana");
     for (const auto& name : GlobalVariables::weaponNameForBreakableList) PreloadDrop("GameWeapons/" + name);
 }

@@ -97,6 +97,10 @@ void CharacterControl::AwakeProc() {
     // stand-up and an escape.
     _hitBefore.reserve(16);
     platform::KeepHitRoom();
+    // Both hands' weapons, and room in each hand for a weapon and a lifted prop.
+    _holdedWeaopons.reserve(4);
+    for (auto* hand : {LeftHandWeaponHolder.get(), RightHandWeaponHolder.get()})
+        if (hand) hand->transform().ReserveChildren(2);
     ReserveInvokes(8);
     _myTransform = &transform();
     _myRigidbody = platform::FindBody(gameObject());

@@ -40,6 +40,7 @@ void EnemyControl::AwakeProc() {
     // a dodge, each cancelled before it is set again.
     ReserveInvokes(8);
     healthBuffEffectParticleList.reserve(4);  // the banana glows given back
+    _canPickableWeapons.reserve(16);          // every weapon of a street
     Seed();
 }
 
