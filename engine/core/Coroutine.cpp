@@ -46,10 +46,10 @@ void* Routine::promise_type::operator new(std::size_t size) {
     FrameClass& frames = Frames(sizeClass);
     std::vector<void*>& free = frames.free;
     if (free.empty()) {
-        // A class that runs dry takes three frames and a quarter of what it has made in one go,
-        // and its free list room for them all, so that the peaks of a battle's routines are met
+        // A class that runs dry takes four frames and half of what it has made in one go, and
+        // its free list room for them all, so that the peaks of a battle's routines are met
         // early and a frame given back never grows the list.
-        const std::size_t more = 3 + frames.made / 4;
+        const std::size_t more = 4 + frames.made / 2;
         try {
             free.reserve(std::max<std::size_t>(kFreeRoom, frames.made + more));
             for (std::size_t k = 1; k < more; ++k) {

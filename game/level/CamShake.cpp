@@ -45,7 +45,7 @@ engine::Routine CamShake::DoShake(float scale) {
 }
 
 void CamShake::Awake() {
-    ReserveCoroutines(8);  // shakes overlap when blows land together
+    ReserveCoroutines(16);  // shakes overlap when blows land together
 }
 
 void CamShake::Shake(float intensity) { StartCoroutine(DoShake(intensity)); }
