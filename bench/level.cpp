@@ -53,13 +53,15 @@ constexpr int kMaxTraces = 2048;
 struct Trace {
     void* frames[kDepth];
     int depth;
+    bool steady;  // made in a frame in which no object was made or freed
+    std::size_t size;
 };
 Trace traces[kMaxTraces];
 int traceWanted = 0;
 std::atomic<int> traced{0};
 thread_local bool inTrace = false;
 
-inline void Note() {
+inline void Note(std::size_t n) {
     if (!counting.load(std::memory_order_relaxed)) return;
     count.fetch_add(1, std::memory_order_relaxed);
     if (traceWanted > 0 && !inTrace) {
@@ -68,6 +70,7 @@ inline void Note() {
             inTrace = true;
             traced.store(slot + 1, std::memory_order_relaxed);
             traces[slot].depth = backtrace(traces[slot].frames, kDepth);
+            traces[slot].size = n;
             inTrace = false;
         }
     }
@@ -79,21 +82,28 @@ void StartTracing() {
         backtrace(warm, 2);  // the first call loads the unwinder, which allocates
     }
 }
+// After each measured frame: the traces it took are marked steady or not.
+int markedUpTo = 0;
+void MarkTraces(bool steady) {
+    const int n = std::min(traced.load(), kMaxTraces);
+    for (; markedUpTo < n; ++markedUpTo) traces[markedUpTo].steady = steady;
+}
 void PrintTraces() {
     const int n = std::min(traced.load(), kMaxTraces);
     for (int i = 0; i < n; ++i) {
-        std::fprintf(stderr, "---- counted allocation %d\n", i + 1);
+        std::fprintf(stderr, "---- counted allocation %d, %zu bytes (%s)\n", i + 1, traces[i].size,
+                     traces[i].steady ? "steady frame" : "frame that made or freed objects");
         std::fflush(stderr);
         backtrace_symbols_fd(traces[i].frames, traces[i].depth, STDERR_FILENO);
     }
 }
 void* Take(std::size_t n) {
-    Note();
+    Note(n);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
 void* TakeAligned(std::size_t n, std::align_val_t a) {
-    Note();
+    Note(n);
     const std::size_t align = std::max(static_cast<std::size_t>(a), sizeof(void*));
     const std::size_t size = (std::max<std::size_t>(n, 1) + align - 1) / align * align;
     if (void* p = std::aligned_alloc(align, size)) return p;
@@ -260,7 +270,9 @@ StreetCount CountStreet(const game::GamePlayManager* gm) {
 void BM_HeadlessBattleFrame(benchmark::State& state) {
     engine::Log::SetStderr(false);
     engine::FrameLoop::Reset();
-    engine::Random::InitState(3);
+    // RUMBLE_BENCH_SEED picks another battle (the fighters' choices); 3 unless told.
+    const char* seed = std::getenv("RUMBLE_BENCH_SEED");
+    engine::Random::InitState(seed ? std::strtoull(seed, nullptr, 10) : 3u);
     game::GlobalVariables::Reset();
     game::GlobalVariables::_level = 3;
     game::GlobalVariables::maxMapLevel = 24;
@@ -302,7 +314,9 @@ void BM_HeadlessBattleFrame(benchmark::State& state) {
         alloc_count::counting = false;
         const unsigned long long made = alloc_count::count.load(std::memory_order_relaxed) - before;
         allocs += made;
-        if (engine::Scene::structureVersion == structure) {
+        const bool steady = engine::Scene::structureVersion == structure;
+        alloc_count::MarkTraces(steady);
+        if (steady) {
             steadyAllocs += made;
             ++steadyFrames;
         }
@@ -333,7 +347,6 @@ void BM_HeadlessBattleFrame(benchmark::State& state) {
     engine::FrameLoop::Reset();
     engine::FrameLoop::RemoveSubsystem(&engine::InputSystem::Instance());
 }
-BENCHMARK(BM_HeadlessBattleFrame)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 // The biggest level of the game from cold resources: the scene, its design and street, the
 // hero, every enemy of every wave and their orange pool.
@@ -366,6 +379,11 @@ BENCHMARK(BM_LoadLevel)->Args({0, 1})->Args({1, 24})->Args({5, 6})->Unit(benchma
 
 int main(int argc, char** argv) {
     alloc_count::StartTracing();
+    // RUMBLE_BENCH_SECONDS: how long the battle is measured (3 s unless told).
+    const char* seconds = std::getenv("RUMBLE_BENCH_SECONDS");
+    benchmark::RegisterBenchmark("BM_HeadlessBattleFrame", BM_HeadlessBattleFrame)
+        ->Unit(benchmark::kMicrosecond)
+        ->MinTime(seconds ? std::max(0.1, std::atof(seconds)) : 3.0);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

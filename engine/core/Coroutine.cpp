@@ -1,5 +1,6 @@
 #include "engine/core/Coroutine.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -25,11 +26,16 @@ constexpr bool kPoolFrames = true;
 #endif
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kFrameClasses = 64;
+constexpr std::size_t kFreeRoom = 32;  // a free list's first room
 
-std::vector<void*>& FreeFrames(std::size_t sizeClass) {
+struct FrameClass {
+    std::vector<void*> free;
+    std::size_t made = 0;  // frames of this class taken from the heap, out or free
+};
+FrameClass& Frames(std::size_t sizeClass) {
     // Never torn down: a routine may still be freed while the process exits.
-    static auto* lists = new std::vector<void*>[kFrameClasses];
-    return lists[sizeClass];
+    static auto* classes = new FrameClass[kFrameClasses];
+    return classes[sizeClass];
 }
 
 }  // namespace
@@ -37,8 +43,25 @@ std::vector<void*>& FreeFrames(std::size_t sizeClass) {
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t sizeClass = (size + kFrameGrain - 1) / kFrameGrain;
     if (!kPoolFrames || sizeClass >= kFrameClasses) return ::operator new(size);
-    std::vector<void*>& free = FreeFrames(sizeClass);
-    if (free.empty()) return ::operator new(sizeClass * kFrameGrain);
+    FrameClass& frames = Frames(sizeClass);
+    std::vector<void*>& free = frames.free;
+    if (free.empty()) {
+        // A class that runs dry takes four frames and half of what it has made in one go, and
+        // its free list room for them all, so that the peaks of a battle's routines are met
+        // early and a frame given back never grows the list.
+        const std::size_t more = 4 + frames.made / 2;
+        try {
+            free.reserve(std::max<std::size_t>(kFreeRoom, frames.made + more));
+            for (std::size_t k = 1; k < more; ++k) {
+                free.push_back(::operator new(sizeClass * kFrameGrain));
+                ++frames.made;
+            }
+        } catch (...) {
+        }
+        void* frame = ::operator new(sizeClass * kFrameGrain);
+        ++frames.made;
+        return frame;
+    }
     void* frame = free.back();
     free.pop_back();
     return frame;
@@ -50,11 +73,12 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
         ::operator delete(frame);
         return;
     }
-    std::vector<void*>& free = FreeFrames(sizeClass);
+    FrameClass& frames = Frames(sizeClass);
     try {
-        free.push_back(frame);
+        frames.free.push_back(frame);
     } catch (...) {
         ::operator delete(frame);
+        --frames.made;
     }
 }
 

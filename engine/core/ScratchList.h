@@ -2,6 +2,7 @@
 // Temporary lists for the per-frame paths of the game's thread: each use site keeps its lists
 // between uses, so once they have grown to the game's size, taking one allocates nothing. A
 // callback run while a list is held may take another of the same site (one per nesting depth).
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,14 @@ public:
 
     std::vector<T>& operator*() const { return *_list; }
     std::vector<T>* operator->() const { return _list; }
+
+    /// Lists for `depths` nestings, each with room for `room` entries: taking them, each filled
+    /// to `room`, allocates nothing.
+    static void Keep(size_t depths, size_t room) {
+        Pool& pool = ThePool();
+        while (pool.lists.size() < depths) pool.lists.push_back(std::make_unique<std::vector<T>>());
+        for (auto& l : pool.lists) l->reserve(room);
+    }
 
 private:
     struct Pool {
@@ -79,6 +88,15 @@ public:
     size_t size() const { return _list->size(); }
     bool empty() const { return _list->empty(); }
     T& operator[](size_t i) const { return (*_list)[i]; }
+
+    /// At least `lists` lists in the pool, each with room for `room` entries, and room in the pool
+    /// for them all to come back: taking that many at once, each filled to `room`, allocates nothing.
+    static void Keep(size_t lists, size_t room) {
+        auto& free = FreeLists();
+        while (free.size() < lists) free.push_back(std::make_unique<std::vector<T>>());
+        free.reserve(std::max(free.capacity(), free.size() + lists));
+        for (auto& l : free) l->reserve(room);
+    }
 
 private:
     static std::vector<std::unique_ptr<std::vector<T>>>& FreeLists() {

@@ -42,9 +42,30 @@ constexpr std::size_t kHeader = 16;  // the size class, keeping the block 16-byt
 struct BlockPool {
     std::mutex lock;  // Bullet runs on the game's thread; the lock is for anything else
     void* free[kBlockClasses + 1] = {};
+    std::size_t out[kBlockClasses + 1] = {};  // blocks of each class handed out now
 };
+constexpr std::size_t kSmallClasses = 32;    // up to 512 bytes
+constexpr std::size_t kStockedClasses = 64;  // up to 1 KiB
+
+// `count` new blocks of class `cls` onto its free list.
+void Stock(BlockPool& pool, std::size_t cls, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) {
+        void* f = static_cast<unsigned char*>(::operator new(kHeader + cls * kBlockGrain)) + kHeader;
+        *static_cast<void**>(f) = pool.free[cls];
+        pool.free[cls] = f;
+    }
+}
+
+BlockPool* MakeBlocks() {
+    // The pool starts with eight blocks of each class up to 512 bytes and two of each up to
+    // 1 KiB (about 125 kB in all), so that a rare query or step (a hit check on a fighter lying
+    // down, a pile-up) finds the scratch blocks Bullet makes for it.
+    auto* pool = new BlockPool;
+    for (std::size_t cls = 1; cls <= kStockedClasses; ++cls) Stock(*pool, cls, cls <= kSmallClasses ? 8 : 2);
+    return pool;
+}
 BlockPool& Blocks() {
-    static BlockPool* pool = new BlockPool;  // never torn down: Bullet frees during exit too
+    static BlockPool* pool = MakeBlocks();  // never torn down: Bullet frees during exit too
     return *pool;
 }
 
@@ -54,10 +75,15 @@ void* BulletTake(std::size_t n) {
     if (cls <= kBlockClasses) {
         BlockPool& pool = Blocks();
         std::lock_guard guard(pool.lock);
+        // A class that runs dry takes three blocks and a quarter of what it has out in one go,
+        // so that the working set's peaks are met in the first moments of a battle, not one
+        // block at a time whenever a busy frame goes past the last peak.
+        if (!pool.free[cls]) Stock(pool, cls, 3 + pool.out[cls] / 4);
         if (void* f = pool.free[cls]) {
             pool.free[cls] = *static_cast<void**>(f);
             block = static_cast<unsigned char*>(f) - kHeader;
         }
+        ++pool.out[cls];
     }
     if (!block) block = static_cast<unsigned char*>(::operator new(kHeader + (cls <= kBlockClasses ? cls * kBlockGrain : n)));
     *reinterpret_cast<std::size_t*>(block) = cls;
@@ -76,6 +102,7 @@ void BulletGive(void* p) {
     std::lock_guard guard(pool.lock);
     *static_cast<void**>(p) = pool.free[cls];
     pool.free[cls] = p;
+    --pool.out[cls];
 }
 
 // Installed before main, ahead of anything Bullet allocates.
@@ -88,6 +115,7 @@ constexpr float kFriction = 0.7745967f;
 // Below these a body may fall asleep (Bullet's 0.8 m/s stops slow slides short).
 constexpr float kSleepLinear = 0.1f, kSleepAngular = 0.1f;
 constexpr float kPoseEpsilon = 1e-5f;
+constexpr std::size_t kContactRoom = 256;
 const glm::vec3 kDefaultGravity{0.0f, -9.81f, 0.0f};
 
 BodyProxy* ProxyOf(const btCollisionObject* o) { return o ? static_cast<BodyProxy*>(o->getUserPointer()) : nullptr; }
@@ -137,6 +165,10 @@ PhysicsWorld& PhysicsWorld::Get() {
 bool PhysicsWorld::Alive() { return g_alive; }
 
 PhysicsWorld::PhysicsWorld() {
+    // Room for a crowded street's touching pairs (a battle has a few dozen), so that a busy step
+    // does not grow the lists.
+    _contacts.reserve(kContactRoom);
+    _contactsNow.reserve(kContactRoom);
     CreateBullet();
     LoadDataMatrix();
     g_alive = true;

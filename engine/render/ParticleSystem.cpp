@@ -64,7 +64,7 @@ void ParticleSystem::Reflect(FieldList<ParticleSystem>& f) {
 
 void ParticleSystem::OnEnable() {
     // The particle list gets its full size when the effect comes in, not on a later frame.
-    _particles.reserve(static_cast<size_t>(MostAlive()));
+    ReserveRoom();
     if (playOnAwake) Play();
 }
 
@@ -83,7 +83,7 @@ void ParticleSystem::LateUpdate() {
 }
 
 void ParticleSystem::Play() {
-    _particles.reserve(static_cast<size_t>(MostAlive()));
+    ReserveRoom();
     _playing = true;
     _time = 0.0f;
     _emitCarry = 0.0f;

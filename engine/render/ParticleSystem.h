@@ -69,6 +69,9 @@ public:
     bool isPlaying() const;
     bool isEmitting() const { return _playing; }
     int particleCount() const { return static_cast<int>(_particles.size()); }
+    /// Room for the most particles the effect can have alive, now: an effect whose object starts
+    /// inactive would otherwise get it the first time it comes in, mid-battle.
+    void ReserveRoom() { _particles.reserve(static_cast<size_t>(MostAlive())); }
     float time() const { return _time; }
 
     /// Advances the effect by `dt` game seconds (before simulationSpeed). LateUpdate calls it.

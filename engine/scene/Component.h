@@ -86,6 +86,9 @@ public:
     void CancelInvoke();
     bool IsInvoking(std::string_view name) const;
     bool IsInvoking() const { return !_invokes.empty(); }
+    /// Room for `count` delayed calls waiting at once, so that scheduling them later allocates no
+    /// list (a name of up to 15 characters and a call capturing up to two pointers take no more).
+    void ReserveInvokes(int count) { _invokes.reserve(static_cast<size_t>(std::max(0, count))); }
 
     /// Called by the frame loop: resumes due routines and fires due delayed calls.
     void TickTimers(RoutinePhase phase);

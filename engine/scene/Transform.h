@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -64,6 +65,8 @@ public:
     int childCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const { return _children.at(static_cast<size_t>(index)); }
     const std::vector<Transform*>& children() const { return _children; }
+    /// Room for `count` more children, so that parenting them later allocates nothing.
+    void ReserveChildren(int count) { _children.reserve(_children.size() + static_cast<size_t>(std::max(0, count))); }
     /// A child by name, or a path of names "A/B/C" through direct children; null if absent.
     Transform* Find(std::string_view path) const;
     bool IsChildOf(const Transform* ancestor) const;

@@ -53,8 +53,11 @@ void BreakableObj::Awake() {
     // Breaking starts the pieces' flicker and may drop a banana or a weapon: room for the routine
     // and the thrower's name, and the drops' prefabs read now, so that the first break in a
     // battle does not stop to parse a file.
-    if (_flicker) _flicker->ReserveCoroutines(1);
+    if (_flicker) _flicker->Prepare(1);
     _thrower.reserve(64);
+    _hitBefore.reserve(16);
+    platform::KeepHitRoom();
+    ReserveCoroutines(2);  // a throw's hit check
     PreloadDrop("Banana");
     for (const auto& name : GlobalVariables::weaponNameForBreakableList) PreloadDrop("GameWeapons/" + name);
 }

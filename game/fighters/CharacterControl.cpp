@@ -93,11 +93,21 @@ void CharacterControl::AwakeProc() {
     _weaponsInRange.reserve(16);
     _dropScratch.reserve(4);
     _hitBy.reserve(64);
+    // Whom a swing has reached, its hit lists, and the delayed calls of an attack's prelude, a
+    // stand-up and an escape.
+    _hitBefore.reserve(16);
+    platform::KeepHitRoom();
+    // Both hands' weapons, and room in each hand for a weapon and a lifted prop.
+    _holdedWeaopons.reserve(4);
+    for (auto* hand : {LeftHandWeaponHolder.get(), RightHandWeaponHolder.get()})
+        if (hand) hand->transform().ReserveChildren(2);
+    ReserveInvokes(8);
     _myTransform = &transform();
     _myRigidbody = platform::FindBody(gameObject());
     InstallClipTable();
     _animationEvents = GetComponentInChildren<AnimationEvents>(true);
     _flicker = GetComponent<Flicker>();
+    if (_flicker) _flicker->Prepare(1);
     auto makeEffect = [](const char* path) -> engine::GameObject* {
         engine::GameObject* go = engine::Instantiate(path, glm::vec3(0.0f));
         if (go) go->SetActive(false);
@@ -110,7 +120,10 @@ void CharacterControl::AwakeProc() {
     // The banana's glow is made on the first pickup: its prefab is read now, so that the pickup
     // does not stop the battle to parse a file.
     if (engine::Resources::Exists("HealthBuffEffect")) engine::Resources::Load<engine::Prefab>("HealthBuffEffect");
-    if (_customHitEffect) _customHitEffect->SetActive(false);
+    if (_customHitEffect) {
+        _customHitEffect->SetActive(false);
+        platform::ReserveParticles(*_customHitEffect);
+    }
     _femalePrefix = _cinsiyet == cinsiyet::Female ? "F" : "";
     if (!GetComponent<PlayerControl>()) {
         EnemyLayer = engine::LayerMask::NameToLayer("Player");

@@ -36,6 +36,11 @@ void EnemyControl::Reflect(engine::FieldList<EnemyControl>& f) {
 void EnemyControl::AwakeProc() {
     _characterControl = GetComponent<CharacterControl>();
     if (_characterControl) _characterControl->AwakeProc();
+    // Delayed calls waiting at once: the combat lock, a defence, a jumping attack and a reply to
+    // a dodge, each cancelled before it is set again.
+    ReserveInvokes(8);
+    healthBuffEffectParticleList.reserve(4);  // the banana glows given back
+    _canPickableWeapons.reserve(16);          // every weapon of a street
     Seed();
 }
 

@@ -9,10 +9,16 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/GameObject.h"
 #include "game/fighters/FighterTypes.h"
 
 namespace game::platform {
+
+/// Room for every particle effect under `root`, active or not (see ParticleSystem::ReserveRoom).
+inline void ReserveParticles(engine::GameObject& root) {
+    for (engine::ParticleSystem* p : root.GetComponentsInChildren<engine::ParticleSystem>(true)) p->ReserveRoom();
+}
 
 inline engine::Rigidbody* FindBody(engine::GameObject& go) { return go.GetComponent<engine::Rigidbody>(); }
 
@@ -36,14 +42,25 @@ inline void SetKinematic(engine::Rigidbody* b, bool on) {
     if (b) b->SetIsKinematic(on);
 }
 
+struct OverlapFoundSite;
+using OverlapFound = engine::ScratchList<engine::Collider*, OverlapFoundSite>;
+
 /// Colliders overlapping an axis-aligned box, as components, in the physics system's stable order.
 inline HitList OverlapBox(const glm::vec3& centre, const glm::vec3& half, uint32_t mask) {
-    struct Site;
-    engine::ScratchList<engine::Collider*, Site> found;
+    OverlapFound found;
     engine::Physics::OverlapBox(centre, half, mask, *found);
     HitList out;
     out->assign(found->begin(), found->end());
     return out;
+}
+
+/// Room, made when a fighter, weapon or prop wakes, for the hit checks of a whole street: a few
+/// hit lists out at once and the overlap queries behind them, each reaching every collider
+/// nearby, so that a swing that reaches more than any before allocates nothing.
+inline void KeepHitRoom() {
+    constexpr size_t kLists = 4, kReach = 64;
+    HitList::Keep(kLists, kReach);
+    OverlapFound::Keep(2, kReach);
 }
 
 /// True the first time a blow or a thrown thing reaches `c` (recorded in `seen`); false for a

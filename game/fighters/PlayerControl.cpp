@@ -30,6 +30,8 @@ void PlayerControl::Reflect(engine::FieldList<PlayerControl>& f) {
 void PlayerControl::AwakeProc() {
     _characterControl = GetComponent<CharacterControl>();
     if (_characterControl) _characterControl->AwakeProc();
+    ReserveInvokes(4);  // the idle timer's call
+    healthBuffEffectParticleList.reserve(4);  // the banana glows given back
 }
 
 void PlayerControl::SetValues() {

@@ -58,9 +58,13 @@ void Weapons::Awake() {
     // A throw runs its hit check and its landing flicker as routines and remembers whom it hit:
     // room for them now, so that the first throw in a battle allocates nothing.
     ReserveCoroutines(2);
-    if (_flickerEffect) _flickerEffect->ReserveCoroutines(2);
+    if (_flickerEffect) _flickerEffect->Prepare(2);
     _hitBefore.reserve(16);
     _thrower.reserve(64);
+    platform::KeepHitRoom();
+    // The strike's effect starts inactive: its particle lists get their room now rather than
+    // the first time it comes in.
+    if (_attackEffect) platform::ReserveParticles(*_attackEffect);
 }
 
 void Weapons::FindDirector() {

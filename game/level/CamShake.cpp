@@ -44,6 +44,10 @@ engine::Routine CamShake::DoShake(float scale) {
     }
 }
 
+void CamShake::Awake() {
+    ReserveCoroutines(16);  // shakes overlap when blows land together
+}
+
 void CamShake::Shake(float intensity) { StartCoroutine(DoShake(intensity)); }
 
 }  // namespace game

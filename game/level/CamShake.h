@@ -30,6 +30,7 @@ public:
     engine::Routine DoShake(float scale);
     /// Starts DoShake(intensity) on this component.
     void Shake(float intensity);
+    void Awake() override;
 };
 
 }  // namespace game

@@ -6,6 +6,10 @@ namespace game {
 
 RUMBLE_REGISTER_COMPONENT(CamSlowMotionDelay);
 
+void CamSlowMotionDelay::Awake() {
+    ReserveCoroutines(4);  // a stopped slow motion stays listed until the frame's end
+}
+
 void CamSlowMotionDelay::StartSlowMotionDelay(float duration) {
     if (_running) StopCoroutine(_running);
     _running = StartCoroutine(SlowMotion(duration));

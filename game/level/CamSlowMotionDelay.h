@@ -15,6 +15,7 @@ public:
     }
     /// Time scale to slowMotionTimeScale now, back to 1 after `duration` real seconds; a new call restarts it.
     void StartSlowMotionDelay(float duration);
+    void Awake() override;
 
 private:
     engine::Routine SlowMotion(float duration);

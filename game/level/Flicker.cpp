@@ -14,6 +14,11 @@ void Flicker::Reflect(engine::FieldList<Flicker>& f) {
     f.Add("Duration", &Flicker::Duration).Add("GFX", &Flicker::GFX);
 }
 
+void Flicker::Prepare(int running) {
+    ReserveCoroutines(running);
+    engine::Routine unstarted = FlickerCoroutine(0.0f);  // made suspended, freed unrun
+}
+
 engine::Routine Flicker::FlickerCoroutine(float delay) {
     co_await engine::Wait(delay);
     constexpr float kHalfPi = 1.57079632679f;

@@ -20,6 +20,9 @@ public:
     static void Reflect(engine::FieldList<Flicker>& f);
     /// Waits `delay` game seconds, blinks for `Duration`, then hides the owner. Start it on this component.
     engine::Routine FlickerCoroutine(float delay);
+    /// Room for `running` flickers at once, and a routine frame of the flicker's size made and
+    /// given back, so that the first flicker in a battle (a prop breaking) allocates nothing.
+    void Prepare(int running);
 };
 
 }  // namespace game

@@ -106,8 +106,9 @@ void Banana::Update() {
         gameObject().SetActive(false);
         return;
     }
-    const auto enemies = _gamePlayManager->_activeEnemies;
-    for (const auto& e : enemies) {
+    // Read in place (a copy allocated every frame a banana lay about): the loop ends at the
+    // first enemy that picks it up, whatever that does to the list.
+    for (const auto& e : _gamePlayManager->_activeEnemies) {
         if (!e || !e->_canPickBanana) continue;
         if (glm::distance(p, e->transform().position()) > _pickUpRange) continue;
         _gamePlayManager->EnemyPickedBanana(e.get(), _healthPercent, &gameObject());

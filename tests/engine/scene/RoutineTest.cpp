@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ public:
         log.push_back("child");
         co_await NextFrame();
         log.push_back("child-done@" + std::to_string(Time::frameCount));
+    }
+    // Keeps a value of its own across `frames` frames and reports whether it is still its own.
+    Routine Keep(int id, int frames, std::vector<int>* intact) {
+        const int mine = id * 7919 + 13;
+        for (int i = 0; i < frames; ++i) co_await NextFrame();
+        if (mine == id * 7919 + 13) intact->push_back(id);
     }
     Routine Until(bool* flag) {
         co_await WaitUntil([flag] { return *flag; });
@@ -154,6 +161,23 @@ TEST_F(RoutineTest, AFaultInOneRoutineIsLoggedAndTheFrameGoesOn) {
     EXPECT_TRUE(other);
     EXPECT_EQ(log.Count("listener mismatch"), 1);
     EXPECT_EQ(log.Count("on 'host'"), 1);
+    EXPECT_EQ(host->RunningCoroutineCount(), 0);
+}
+
+// Routine frames come from a pool that refills several at a time and takes back finished ones:
+// routines alive together, started in waves while earlier ones finish and give their frames
+// back, each keep a frame of their own.
+TEST_F(RoutineTest, RoutinesAliveTogetherEachKeepTheirOwnFrame) {
+    std::vector<int> intact;
+    int id = 0;
+    for (int wave = 0; wave < 6; ++wave) {
+        for (int k = 0; k < 3 + wave * 7; ++k, ++id) host->StartCoroutine(host->Keep(id, 1 + (id % 5), &intact));
+        Frames(2);
+    }
+    Frames(6);
+    ASSERT_EQ(static_cast<int>(intact.size()), id);
+    std::sort(intact.begin(), intact.end());
+    for (int i = 0; i < id; ++i) EXPECT_EQ(intact[static_cast<size_t>(i)], i);
     EXPECT_EQ(host->RunningCoroutineCount(), 0);
 }
 
