@@ -325,15 +325,13 @@ void RenderScene::AddCover(const glm::mat4& model, PrimitiveShape shape, float r
             if ((nearA < 0.0f) != (nearB < 0.0f)) {
                 const glm::vec4 c = a + (b - a) * (nearA / (nearA - nearB));
                 if (c.w <= 1e-6f) return;
-                if (c.w - c.z >= 0.0f) {
-                    keep(c);
-                    capLo = std::min(capLo, p[count - 1].y);
-                    capHi = std::max(capHi, p[count - 1].y);
-                }
+                keep(c);  // on the near plane (z = -w), so before the far one while w > 0
+                capLo = std::min(capLo, p[count - 1].y);
+                capHi = std::max(capHi, p[count - 1].y);
             }
             if ((farA < 0.0f) != (farB < 0.0f)) {
                 const glm::vec4 c = a + (b - a) * (farA / (farA - farB));
-                if (c.w > 1e-6f && c.z + c.w >= 0.0f) keep(c);
+                if (c.w > 1e-6f) keep(c);  // on the far plane (z = w), so past the near one
             }
         }
     if (count < 3) return;
