@@ -243,6 +243,8 @@ bool GlRenderer::EnsureObjects() {
         return false;
     }
     BuildMeshes();
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    _flushAfterOpaque = IsSoftwareRasteriser(rendererName ? rendererName : "");
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &_whiteTexture);
@@ -260,6 +262,12 @@ bool GlRenderer::EnsureObjects() {
     _ready = true;
     _warmUpIn = 2;  // not in the first frame, which start-up waits for
     return true;
+}
+
+bool GlRenderer::IsSoftwareRasteriser(std::string_view rendererName) {
+    for (std::string_view name : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (rendererName.find(name) != std::string_view::npos) return true;
+    return false;
 }
 
 void GlRenderer::DeleteObjects() {

@@ -36,6 +36,9 @@ public:
     const RenderStats& Stats() const override { return _stats; }
     /// GL textures held for pictures right now (render targets included).
     int TextureCount() const { return static_cast<int>(_textures.size()); }
+    /// Whether a GL_RENDERER string names a rasteriser that runs on the CPU (Mesa's llvmpipe
+    /// and softpipe, SwiftShader): those get the frame in two flushes (see DrawScene).
+    static bool IsSoftwareRasteriser(std::string_view rendererName);
 
     /// Builds shaders, meshes and buffers if they are missing; false when GL refused.
     bool EnsureObjects();
@@ -92,6 +95,7 @@ private:
     bool _ready = false;
     int _warmUpIn = 0;  // frames until the mesh variants are drawn once (0: done)
     bool _failed = false;  // shaders would not build: stop trying and say so once
+    bool _flushAfterOpaque = false;  // a software rasteriser: start its threads on the street early
     // Faults said once (or a few times) in this renderer's life, not on every frame.
     bool _refusedUiList = false;
     int _glErrorsReported = 0;

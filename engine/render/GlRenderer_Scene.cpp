@@ -52,6 +52,13 @@ void GlRenderer::DrawScene(RenderScene& scene, bool flipY) {
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     DrawMeshBatches(scene, BatchPass::Opaque, flipY);
+    // A software rasteriser bins the whole frame on this thread and only starts its raster
+    // threads at a flush; left to itself it did so halfway through the interface and then made
+    // this thread wait for them. Handing it the street here lets those threads fill the picture
+    // while this one works out the vertices of the glows, effects and interface (the 95th
+    // percentile of a battle frame fell by about a seventh). A GPU gets no such split: on a
+    // tiler a flush in mid-frame can cost a second pass over the tiles.
+    if (_flushAfterOpaque) glFlush();
     DrawMeshBatches(scene, BatchPass::Outline, flipY);
     DrawBlobs(scene);
     DrawMeshBatches(scene, BatchPass::Transparent, flipY);

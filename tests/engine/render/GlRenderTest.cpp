@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "RenderTestSupport.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Prefab.h"
@@ -486,3 +487,24 @@ TEST_F(GlRender, InputEventsReachTheCallbackButF11IsTheWindows) {
 }
 
 }  // namespace
+
+// The early flush is for rasterisers on the CPU only: a phone's GPU must never get it.
+TEST(GlRendererDriver, OnlyCpuRasterisersGetTheEarlyFlush) {
+    struct Case {
+        const char* renderer;
+        bool software;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Google SwiftShader", true},
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero)), SwiftShader driver)", true},
+        {"Mali-G78", false},
+        {"Adreno (TM) 650", false},
+        {"PowerVR Rogue GE8320", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GlRenderer::IsSoftwareRasteriser(c.renderer), c.software) << '"' << c.renderer << '"';
+}
