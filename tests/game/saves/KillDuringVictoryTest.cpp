@@ -230,8 +230,19 @@ TEST(KillDuringVictoryTest, KillsWhileTheMenuShopsLoseNoReportedSave) {
         MakeBaseStore(data);
         const auto start = Clock::now();
         pid_t pid = StartBattle(data, trace, "2");
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(std::max(0.0, firstBuy + around(rng)))));
+        if (trial % 2 == 0) {
+            // Around the calibrated moment: some kills land before the shopping, some in it.
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                                      std::max(0.0, firstBuy + around(rng)))));
+        } else {
+            // Just after this run's own first purchase, so that a loaded machine, whose runs are
+            // slower than the calibration's, still kills some of them in the middle of the shopping.
+            const double after = std::max(0.0, around(rng) + 0.2);
+            while (game_run::Slurp(trace).find("\"event\":\"purchase\"") == std::string::npos &&
+                   std::chrono::duration<double>(Clock::now() - start).count() < 90.0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            std::this_thread::sleep_for(std::chrono::duration<double>(after));
+        }
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         bool sawVictory = false;
