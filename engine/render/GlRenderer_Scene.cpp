@@ -53,11 +53,11 @@ void GlRenderer::DrawScene(RenderScene& scene, bool flipY) {
     glDisable(GL_BLEND);
     DrawMeshBatches(scene, BatchPass::Opaque, flipY);
     // A software rasteriser bins the whole frame on this thread and only starts its raster
-    // threads at a flush; left to itself it did so halfway through the interface and then made
-    // this thread wait for them. Handing it the street here lets those threads fill the picture
-    // while this one works out the vertices of the glows, effects and interface (the 95th
-    // percentile of a battle frame fell by about a seventh). A GPU gets no such split: on a
-    // tiler a flush in mid-frame can cost a second pass over the tiles.
+    // threads at a flush; left to itself it flushed partway into the frame and made this thread
+    // wait for them there. Handing it the street here lets those threads fill the picture while
+    // this one works out the vertices of the glows, effects and interface (the 95th percentile of
+    // a battle frame fell by a seventh to a quarter). A GPU gets no such split: on a tiler a
+    // flush in mid-frame can cost a second pass over the tiles.
     if (_flushAfterOpaque) glFlush();
     DrawMeshBatches(scene, BatchPass::Outline, flipY);
     DrawBlobs(scene);
