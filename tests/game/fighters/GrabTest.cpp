@@ -257,5 +257,35 @@ TEST_F(GrabTest, AGrabWithoutTheStepToPlayLetsGoAndSaysSoOnce) {
     EXPECT_EQ(logs.Count("has no step 0"), 1) << LogText();
 }
 
+// Before its first grab a fighter has no grab in progress, even with an enemy in hand from its
+// strikes: a stray grab event (a clip's hit or reaction frame) then does nothing. The first grab
+// takes the record made when the fighter woke, and later grabs rewrite that same record.
+TEST_F(GrabTest, NoGrabIsInProgressUntilTheFirstAndEveryGrabUsesTheRecordMadeAtWake) {
+    Duel();
+    ASSERT_NE(hero->_grabRoom, nullptr);
+    EXPECT_EQ(hero->_currentGrab, nullptr);
+    hero->_enemyCharacterControl = enemy;
+    const float health = enemy->_currentHealth;
+    hero->GrabHit();
+    hero->GrabReaction();
+    hero->GrabCheck();
+    EXPECT_EQ(enemy->_currentHealth, health);
+    EXPECT_FALSE(hero->IsInvoking("Escape"));
+    EXPECT_EQ(hero->_currentGrab, nullptr);
+
+    const GrabSet* room = hero->_grabRoom.get();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE("grab " + std::to_string(i + 1));
+        hero->GrabCombo();
+        ASSERT_TRUE(hero->_grabbed);
+        EXPECT_EQ(hero->_currentGrab.get(), room);
+        EXPECT_FALSE(hero->_currentGrab->_grabbCombos.empty());
+        ASSERT_TRUE(RunUntil([&] { return !hero->_grabbed; }, 600));
+        ASSERT_TRUE(RunUntil([&] { return hero->_state == AnimStates::IDLE && enemy->_state == AnimStates::IDLE; }, 600));
+        Face(hero, 1);
+        Face(enemy, -1);
+    }
+}
+
 }  // namespace
 }  // namespace fighters_test
