@@ -77,11 +77,23 @@ std::string FindDefaultRoot(bool& found) {
 #endif
 }
 
+/// Orders cache keys by type, then path, and takes a path view too, so a look-up builds no string.
+struct CacheKeyLess {
+    using is_transparent = void;
+    using View = std::pair<std::type_index, std::string_view>;
+    static View Of(const std::pair<std::type_index, std::string>& k) { return {k.first, k.second}; }
+    static View Of(const View& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        return Of(a) < Of(b);
+    }
+};
+
 struct ResourceState {
     std::string shipped;
     bool found = false;
     std::string root;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> cache;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>, CacheKeyLess> cache;
 };
 
 ResourceState& State() {
@@ -179,7 +191,7 @@ Json Resources::ReadJson(std::string_view path) {
 
 std::shared_ptr<const void> Resources::FindCached(std::type_index type, std::string_view path) {
     auto& c = State().cache;
-    auto it = c.find({type, std::string(path)});
+    auto it = c.find(CacheKeyLess::View{type, path});
     return it == c.end() ? nullptr : it->second;
 }
 
