@@ -199,6 +199,17 @@ TEST(KillDuringVictoryTest, NoKillLosesAReportedSaveOrSplitsAVictory) {
     RecordProperty("killedAfterVictory", after);
 }
 
+/// Watches a running game's trace until its first "purchase" event: the seconds from `start`, or
+/// -1 when none came within 90 s.
+double SecondsToFirstPurchase(const fs::path& trace, Clock::time_point start) {
+    for (;;) {
+        const double now = std::chrono::duration<double>(Clock::now() - start).count();
+        if (game_run::Slurp(trace).find("\"event\":\"purchase\"") != std::string::npos) return now;
+        if (now >= 90.0) return -1.0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 // After its first battle the menu bot spends its diamonds (several purchases, each an upgrade or
 // unlock key and the new diamond count); runs killed while it shops keep every reported save.
 TEST(KillDuringVictoryTest, KillsWhileTheMenuShopsLoseNoReportedSave) {
@@ -209,13 +220,7 @@ TEST(KillDuringVictoryTest, KillsWhileTheMenuShopsLoseNoReportedSave) {
     MakeBaseStore(calData);
     const auto calStart = Clock::now();
     pid_t cal = StartBattle(calData, calTrace, "2");
-    double firstBuy = -1.0;
-    while (firstBuy < 0.0 && std::chrono::duration<double>(Clock::now() - calStart).count() < 90.0) {
-        if (game_run::Slurp(calTrace).find("\"event\":\"purchase\"") != std::string::npos)
-            firstBuy = std::chrono::duration<double>(Clock::now() - calStart).count();
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    const double firstBuy = SecondsToFirstPurchase(calTrace, calStart);
     kill(cal, SIGKILL);
     int status = 0;
     waitpid(cal, &status, 0);
@@ -238,9 +243,7 @@ TEST(KillDuringVictoryTest, KillsWhileTheMenuShopsLoseNoReportedSave) {
             // Just after this run's own first purchase, so that a loaded machine, whose runs are
             // slower than the calibration's, still kills some of them in the middle of the shopping.
             const double after = std::max(0.0, around(rng) + 0.2);
-            while (game_run::Slurp(trace).find("\"event\":\"purchase\"") == std::string::npos &&
-                   std::chrono::duration<double>(Clock::now() - start).count() < 90.0)
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            SecondsToFirstPurchase(trace, start);
             std::this_thread::sleep_for(std::chrono::duration<double>(after));
         }
         kill(pid, SIGKILL);
