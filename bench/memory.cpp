@@ -10,6 +10,8 @@
 // driver when SDL_AUDIODRIVER is not set, so that it keeps its sounds as it would on a sound card
 // (a machine without one would otherwise fall back to playing nothing, and keep nothing).
 // Peaks are the children's ru_maxrss (wait4), the same figure /proc/<pid>/status calls VmHWM.
+// `above_floor_MB` is a returning player's battle, its shader programs loaded as the driver's
+// binaries kept by an earlier run; `first_launch_above_floor_MB` the battle that linked them.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -36,13 +38,14 @@ fs::path BinDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
 // Runs `args` to its end with its output to /dev/null; returns its peak RSS in kB (-1 if it
 // could not run or failed).
-long PeakKb(const std::vector<std::string>& args, bool dummySound) {
+long PeakKb(const std::vector<std::string>& args, bool dummySound, const fs::path& shaderCache = {}) {
     const pid_t pid = fork();
     if (pid == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
         if (dummySound) setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (!shaderCache.empty()) setenv("RUMBLE_SHADER_CACHE", shaderCache.c_str(), 1);
         std::vector<char*> argv;
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
@@ -96,25 +99,33 @@ void BM_HeadlessBattle(benchmark::State& state) {
 }
 
 void BM_WindowedBattle(benchmark::State& state) {
-    std::vector<double> peaks, floors;
+    std::vector<double> peaks, firstPeaks, floors;
     for (auto _ : state)
         for (int r = 0; r < g_options.rounds; ++r) {
-            // Interleaved, so that a busy moment of the machine falls on both.
+            // Interleaved, so that a busy moment of the machine falls on all three. The first
+            // battle links its shader programs, as a first launch does, and keeps them in a
+            // folder of its own; the second is a returning player's, loading them from there.
             const long floorKb = PeakKb({(BinDir() / "bench_window_floor").string()}, false);
-            const fs::path data = Scratch("windowed", r);
-            const long kb = PeakKb(Battle(false, data), true);
+            const fs::path programs = Scratch("programs", r);
+            const fs::path firstData = Scratch("windowed-first", r), data = Scratch("windowed", r);
+            const long firstKb = PeakKb(Battle(false, firstData), true, programs);
+            const long kb = PeakKb(Battle(false, data), true, programs);
+            fs::remove_all(firstData);
             fs::remove_all(data);
-            if (floorKb < 0 || kb < 0) {
-                state.SkipWithError("the empty window or the windowed battle did not run to its end");
+            fs::remove_all(programs);
+            if (floorKb < 0 || kb < 0 || firstKb < 0) {
+                state.SkipWithError("the empty window or a windowed battle did not run to its end");
                 return;
             }
             floors.push_back(floorKb / 1024.0);
+            firstPeaks.push_back(firstKb / 1024.0);
             peaks.push_back(kb / 1024.0);
         }
-    const double peak = Median(peaks), floor = Median(floors);
+    const double peak = Median(peaks), first = Median(firstPeaks), floor = Median(floors);
     state.counters["peak_rss_MB"] = peak;
     state.counters["floor_MB"] = floor;
     state.counters["above_floor_MB"] = peak - floor;
+    state.counters["first_launch_above_floor_MB"] = first - floor;
     state.counters["target_above_MB"] = 40;
 }
 

@@ -32,6 +32,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/TouchControls.h"
 #include "engine/input/TouchLayoutStore.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/EventSystem.h"
@@ -403,6 +404,8 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     app.dataDir = CommandLine::GetString("data-dir");
     const bool wantScreenshot = CommandLine::Has("screenshot");
     if (!app.headless || wantScreenshot) {
+        // A returning player's shaders come linked from the last run.
+        Renderer::SetProgramCacheFolder(ProgramCache::DefaultFolder());
         WindowOptions options;
         options.hidden = app.headless;
         options.fullscreen = CommandLine::Has("fullscreen");

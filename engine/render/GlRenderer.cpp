@@ -72,17 +72,27 @@ void GlRenderer::Release() {
 bool GlRenderer::BuildProgram(Program& p, std::string_view vertName, std::string_view fragName, std::string_view defines) {
     const std::string what = std::string(vertName) + " + " + std::string(fragName) +
                              (defines.empty() ? "" : " (" + std::string(defines) + ")");
-    GLuint vs = Compile(GL_VERTEX_SHADER, WithDefines(ShaderText(vertName), defines), what);
-    GLuint fs = Compile(GL_FRAGMENT_SHADER, WithDefines(ShaderText(fragName), defines), what);
+    const std::string vertText = WithDefines(ShaderText(vertName), defines);
+    const std::string fragText = WithDefines(ShaderText(fragName), defines);
+    p.uniforms.clear();
+    const uint64_t key = _programCache.Enabled() ? ProgramCache::Key(_driver, vertText, fragText) : 0;
+    if (key) {
+        p.id = glCreateProgram();
+        if (_programCache.Load(p.id, key)) return true;
+        glDeleteProgram(p.id);
+        p.id = 0;
+    }
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertText, what);
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, fragText, what);
     if (!vs || !fs) {
         if (vs) glDeleteShader(vs);
         if (fs) glDeleteShader(fs);
         return false;
     }
     p.id = glCreateProgram();
-    p.uniforms.clear();
     glAttachShader(p.id, vs);
     glAttachShader(p.id, fs);
+    if (key) glProgramParameteri(p.id, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(p.id);
     // Detached, the stages go at once: the driver keeps each one's compiled text and code
     // while a program holds it, and the linked program needs neither.
@@ -100,6 +110,7 @@ bool GlRenderer::BuildProgram(Program& p, std::string_view vertName, std::string
         p.id = 0;
         return false;
     }
+    if (key) _programCache.Store(p.id, key);
     return true;
 }
 
@@ -234,6 +245,9 @@ bool GlRenderer::EnsureObjects() {
     // In the order of AllShaderPrograms, which the shader test links as well.
     std::vector<Program*> programs = AllPrograms();
     const auto& sources = AllShaderPrograms();
+    _programCache = ProgramCache(_programCacheFolder);
+    _programCache.CheckDriver();
+    _driver = _programCache.Enabled() ? ProgramCache::CurrentDriver() : std::string();
     bool ok = sources.size() == programs.size();
     for (size_t i = 0; ok && i < sources.size(); ++i)
         ok = BuildProgram(*programs[i], sources[i].vertex, sources[i].fragment, sources[i].defines);
@@ -242,6 +256,10 @@ bool GlRenderer::EnsureObjects() {
         _failed = true;
         return false;
     }
+    if (_programCache.loaded + _programCache.stored > 0)
+        Log::Info("renderer: " + std::to_string(_programCache.loaded) + " of " + std::to_string(programs.size()) +
+                  " shader programs from " + _programCache.Folder() + ", " + std::to_string(_programCache.stored) +
+                  " linked and kept there");
     BuildMeshes();
     const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     _flushAfterOpaque = IsSoftwareRasteriser(rendererName ? rendererName : "");

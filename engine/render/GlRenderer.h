@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/Image.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
 
@@ -39,6 +40,13 @@ public:
     /// Whether a GL_RENDERER string names a rasteriser that runs on the CPU (Mesa's llvmpipe
     /// and softpipe, SwiftShader): those get the frame in two flushes (see DrawScene).
     static bool IsSoftwareRasteriser(std::string_view rendererName);
+
+    /// Where linked shader programs are kept between runs (empty: nowhere, the default); read the
+    /// next time the objects are built.
+    void SetProgramCacheFolder(std::string folder) { _programCacheFolder = std::move(folder); }
+    /// Programs of the current objects that came from that folder, and that were linked and kept there.
+    int ProgramsLoaded() const { return _programCache.loaded; }
+    int ProgramsStored() const { return _programCache.stored; }
 
     /// Builds shaders, meshes and buffers if they are missing; false when GL refused.
     bool EnsureObjects();
@@ -92,6 +100,9 @@ private:
     static glm::vec4 VignetteNow();
     void DrawUi(const UiDrawList& list);
 
+    std::string _programCacheFolder;  // where linked programs are kept between runs (empty: nowhere)
+    ProgramCache _programCache;       // this context's, made with its objects
+    std::string _driver;              // the context's driver strings, for the programs' keys
     bool _ready = false;
     int _warmUpIn = 0;  // frames until the mesh variants are drawn once (0: done)
     bool _failed = false;  // shaders would not build: stop trying and say so once

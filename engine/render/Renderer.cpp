@@ -55,6 +55,7 @@ private:
 struct RendererState {
     NullRenderer null;
     std::unique_ptr<GlRenderer> gl;
+    std::string programCacheFolder;
     IRenderer* current = &null;
     ScreenEffects effects;
     std::string screenshotPath;
@@ -77,6 +78,7 @@ bool Renderer::UseGL() {
     RendererState& s = State();
     const int w = s.current->ScreenWidth(), h = s.current->ScreenHeight();
     if (!s.gl) s.gl = std::make_unique<GlRenderer>();
+    s.gl->SetProgramCacheFolder(s.programCacheFolder);
     s.gl->OnContextLost();  // a new context: whatever names the renderer held are not in it
     if (!s.gl->EnsureObjects()) {
         s.current = &s.null;
@@ -86,6 +88,8 @@ bool Renderer::UseGL() {
     s.current = s.gl.get();
     return true;
 }
+
+void Renderer::SetProgramCacheFolder(std::string folder) { State().programCacheFolder = std::move(folder); }
 
 void Renderer::UseNull() {
     RendererState& s = State();

@@ -93,6 +93,9 @@ public:
     /// Makes the GL ES 3 renderer current; a GL ES 3.0 context must be current on this thread.
     /// Returns false (and stays null) when the context lacks what the renderer needs.
     static bool UseGL();
+    /// Where the GL renderer keeps linked shader programs between runs (ProgramCache); nowhere
+    /// until this is called. Takes effect at the next UseGL.
+    static void SetProgramCacheFolder(std::string folder);
     /// Back to the null renderer (window closed, headless).
     static void UseNull();
     static bool IsGL() { return !Get().IsNull(); }
