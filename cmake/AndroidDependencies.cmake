@@ -8,19 +8,12 @@ if(NOT EXISTS "${deps}/SDL2/CMakeLists.txt")
   message(FATAL_ERROR "no SDL2 sources in ${deps}: run android/fetch-deps first (docs/android.md)")
 endif()
 
-# SDL2 (with the Java activity the app's Gradle project compiles) and SDL2_mixer, shared.
+# SDL2 (with the Java activity the app's Gradle project compiles), shared. The game mixes its
+# own sounds on SDL's audio device: no mixer library.
 set(SDL_SHARED ON CACHE BOOL "" FORCE)
 set(SDL_STATIC OFF CACHE BOOL "" FORCE)
 set(SDL_TEST OFF CACHE BOOL "" FORCE)
 add_subdirectory("${deps}/SDL2" "${CMAKE_BINARY_DIR}/deps/SDL2" EXCLUDE_FROM_ALL)
-# The game's sounds are its own PCM: no decoder is needed.
-foreach(codec CMD FLAC GME MOD MP3 MIDI OPUS VORBIS WAVPACK)
-  set(SDL2MIXER_${codec} OFF CACHE BOOL "" FORCE)
-endforeach()
-set(SDL2MIXER_SAMPLES OFF CACHE BOOL "" FORCE)
-set(SDL2MIXER_VENDORED OFF CACHE BOOL "" FORCE)
-add_subdirectory("${deps}/SDL2_mixer" "${CMAKE_BINARY_DIR}/deps/SDL2_mixer" EXCLUDE_FROM_ALL)
-add_library(PkgConfig::SDL2MIXER ALIAS SDL2_mixer)
 
 # Bullet: only the three libraries the physics layer uses, built static.
 foreach(opt BUILD_BULLET2_DEMOS BUILD_OPENGL3_DEMOS BUILD_CPU_DEMOS BUILD_EXTRAS BUILD_UNIT_TESTS

@@ -17,7 +17,7 @@ namespace engine {
 
 /// Where sound goes.
 /// Null: no device; voices run on a virtual clock and every play is recorded (headless, tests).
-/// Device: SDL2_mixer on the sound device; falls back to Null (with a log line) when there is none.
+/// Device: the software mixer on the sound device (SDL audio); falls back to Null (with a log line) when there is none.
 enum class AudioMode { Null, Device };
 
 /// A voice as the front end hands it out: the voice number and which use of it this is.

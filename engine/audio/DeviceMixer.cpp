@@ -1,21 +1,25 @@
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include <SDL2/SDL.h>
 
-#include <algorithm>
-#include <cmath>
+#include <vector>
 
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
-struct DeviceMixer::Chunk {
-    AudioClipPtr clip;          // held: a stereo clip's own samples are what the device reads
-    std::vector<int16_t> pcm;   // a mono clip spread to stereo
-    Mix_Chunk* chunk = nullptr;
+struct DeviceMixer::Lock {
+    explicit Lock(const DeviceMixer& m) : device(m._device) {
+        if (device) SDL_LockAudioDevice(device);
+    }
+    ~Lock() {
+        if (device) SDL_UnlockAudioDevice(device);
+    }
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    SDL_AudioDeviceID device;
 };
 
-DeviceMixer::DeviceMixer(int voices) : _voices(voices) {}
+DeviceMixer::DeviceMixer(int voices) : _mix(voices, true) {}
 
 std::unique_ptr<DeviceMixer> DeviceMixer::Open(int voices, std::string* error) {
     auto fail = [error](const std::string& message) {
@@ -30,100 +34,68 @@ std::unique_ptr<DeviceMixer> DeviceMixer::Open(int voices, std::string* error) {
         return nullptr;
     }
     m->_sdlAudioStarted = true;
-    // No format changes allowed: SDL converts to whatever the device wants, and our chunks
-    // are always 44.1 kHz 16-bit stereo.
-    if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
-        fail(std::string("audio: cannot open the sound device (") + Mix_GetError() + "); playing without sound");
+    SDL_AudioSpec want{}, have{};
+    want.freq = AudioClip::kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;  // 23 ms: short enough for a hit, long enough not to starve
+    want.callback = Fill;
+    want.userdata = m.get();
+    // No format changes allowed: SDL converts to whatever the device wants, and the mix is
+    // always 44.1 kHz 16-bit stereo.
+    m->_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (m->_device == 0) {
+        fail(std::string("audio: cannot open the sound device (") + SDL_GetError() + "); playing without sound");
         return nullptr;  // the destructor shuts SDL audio down again
     }
-    Mix_AllocateChannels(voices);
+    // The callback's first block must not allocate.
+    std::vector<int16_t> warm(static_cast<size_t>(have.samples) * 2);
+    m->_mix.Mix(warm.data(), have.samples);
+    SDL_PauseAudioDevice(m->_device, 0);
     return m;
 }
 
 DeviceMixer::~DeviceMixer() {
-    if (Mix_QuerySpec(nullptr, nullptr, nullptr)) {
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
-    }
-    for (auto& c : _chunks) Mix_FreeChunk(c->chunk);  // the PCM is ours, freed with the vector
-    _chunks.clear();
+    if (_device) SDL_CloseAudioDevice(_device);  // waits for a callback under way
     if (_sdlAudioStarted) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-DeviceMixer::Chunk& DeviceMixer::ChunkFor(const AudioClipPtr& clip) {
-    for (auto& c : _chunks)
-        if (c->clip == clip) return *c;
-    // The device keeps copies of what plays only: spreading a mono clip to stereo again on its
-    // next play costs far less than keeping every effect twice.
-    FreeIdleChunks();
-    auto c = std::make_unique<Chunk>();
-    c->clip = clip;
-    const Pcm& data = clip->pcm();
-    const int16_t* samples = data.samples.data();
-    size_t count = data.samples.size();
-    if (data.channels != 2) {
-        c->pcm.resize(count * 2);
-        for (size_t i = 0; i < count; ++i) c->pcm[2 * i] = c->pcm[2 * i + 1] = data.samples[i];
-        samples = c->pcm.data();
-        count = c->pcm.size();
-    }
-    // The data is immutable and the chunk holds the clip, so the device may read it in place.
-    c->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(samples)),
-                                 static_cast<Uint32>(count * sizeof(int16_t)));
-    _chunks.push_back(std::move(c));
-    return *_chunks.back();
-}
-
-bool DeviceMixer::Uses(const AudioClip& clip) const {
-    for (const auto& c : _chunks)
-        if (c->clip.get() == &clip) return true;
-    return false;
+void DeviceMixer::Fill(void* self, uint8_t* stream, int bytes) {
+    // On SDL's audio thread, with the device's lock held.
+    auto* m = static_cast<DeviceMixer*>(self);
+    m->_mix.Mix(reinterpret_cast<int16_t*>(stream), bytes / static_cast<int>(2 * sizeof(int16_t)));
 }
 
 void DeviceMixer::Start(int voice, const AudioClipPtr& clip, float volume, bool loop) {
-    if (!clip || clip->frames() == 0) {
-        Stop(voice);
-        return;
-    }
-    Chunk& c = ChunkFor(clip);
-    if (!c.chunk) {
-        Log::Error("audio: cannot make a mixer chunk for '" + clip->name + "' (" + Mix_GetError() + ")");
-        return;
-    }
-    SetVolume(voice, volume);
-    if (Mix_PlayChannel(voice, c.chunk, loop ? -1 : 0) < 0)
-        Log::Error("audio: cannot play '" + clip->name + "' on channel " + std::to_string(voice) + " (" +
-                   Mix_GetError() + ")");
+    // Made here if it is not yet (the front end hands only made sounds over), never on the
+    // audio thread.
+    if (clip) clip->pcm();
+    Lock lock(*this);
+    _mix.Start(voice, clip, volume, loop);
 }
 
-void DeviceMixer::Stop(int voice) { Mix_HaltChannel(voice); }
-
-int DeviceMixer::FreeIdleChunks() {
-    std::vector<Mix_Chunk*> playing;
-    for (int v = 0; v < _voices; ++v)
-        if (Mix_Playing(v)) playing.push_back(Mix_GetChunk(v));
-    const size_t before = _chunks.size();
-    std::erase_if(_chunks, [&](const std::unique_ptr<Chunk>& c) {
-        if (std::find(playing.begin(), playing.end(), c->chunk) != playing.end()) return false;
-        Mix_FreeChunk(c->chunk);
-        return true;
-    });
-    return static_cast<int>(before - _chunks.size());
+void DeviceMixer::Stop(int voice) {
+    Lock lock(*this);
+    _mix.Stop(voice);
 }
-
-int DeviceMixer::TrimCaches() { return FreeIdleChunks(); }
 
 void DeviceMixer::SetVolume(int voice, float volume) {
-    Mix_Volume(voice, static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    Lock lock(*this);
+    _mix.SetVolume(voice, volume);
 }
 
-bool DeviceMixer::IsPlaying(int voice) const { return Mix_Playing(voice) != 0; }
+bool DeviceMixer::IsPlaying(int voice) const {
+    Lock lock(*this);
+    return _mix.IsPlaying(voice);
+}
+
+bool DeviceMixer::Uses(const AudioClip& clip) const {
+    Lock lock(*this);
+    return _mix.Uses(clip);
+}
 
 void DeviceMixer::SetPaused(bool paused) {
-    if (paused)
-        Mix_Pause(-1);
-    else
-        Mix_Resume(-1);
+    if (_device) SDL_PauseAudioDevice(_device, paused ? 1 : 0);
 }
 
 }  // namespace engine

@@ -34,10 +34,12 @@ public:
 
 /// Mixes in software at 44.1 kHz stereo, exactly as much audio per Advance as the time given.
 /// Without an output it only moves voices on (the null mixer of headless runs); with one it
-/// renders and hands the 16-bit frames over.
+/// renders and hands the 16-bit frames over. The sound device's mixer renders with it too, at
+/// the device's pace (Mix), so what is heard is what a recording holds.
 class SoftwareMixer : public Mixer {
 public:
-    explicit SoftwareMixer(int voices);
+    /// `rendered`: something reads the voices' sounds even without an output (the device).
+    explicit SoftwareMixer(int voices, bool rendered = false);
 
     /// Receives every rendered block: interleaved left/right, `frames` long.
     using Output = std::function<void(const int16_t* samples, int frames)>;
@@ -55,6 +57,9 @@ public:
 
     /// Renders `frames` frames into `out` (float stereo) and moves voices on.
     void Render(float* out, int frames);
+    /// Renders `frames` frames as 16-bit stereo, limited and clipped as the output gets them.
+    /// Allocates nothing once `frames` has been seen.
+    void Mix(int16_t* out, int frames);
     /// Frames rendered or skipped so far.
     int64_t FramePosition() const { return _position; }
 
@@ -83,11 +88,12 @@ private:
     int64_t _position = 0;
     float _gain = 1.0f;   // the limiter's
     bool _paused = false;
+    bool _rendered = false;
 };
 
-/// Plays through SDL2_mixer on the sound device: one mixer channel per voice. A stereo clip is
-/// played from its own samples; a mono one from a stereo copy. A chunk lives while it plays: the
-/// next start frees the idle ones.
+/// Plays on the sound device through SDL's audio callback, which runs a SoftwareMixer: the
+/// voices read the clips' own samples, mono or stereo, with no copy. The game's calls and the
+/// callback take turns on the device's lock.
 class DeviceMixer : public Mixer {
 public:
     /// Opens the device; returns null when there is none, and logs why, or with `error` set
@@ -95,25 +101,24 @@ public:
     static std::unique_ptr<DeviceMixer> Open(int voices, std::string* error = nullptr);
     ~DeviceMixer() override;
 
-    int VoiceCount() const override { return _voices; }
+    int VoiceCount() const override { return _mix.VoiceCount(); }
     void Start(int voice, const AudioClipPtr& clip, float volume, bool loop) override;
     void Stop(int voice) override;
     void SetVolume(int voice, float volume) override;
     bool IsPlaying(int voice) const override;
     void Advance(double) override {}
     void SetPaused(bool paused) override;
-    int TrimCaches() override;
     bool Uses(const AudioClip& clip) const override;
 
 private:
     explicit DeviceMixer(int voices);
-    struct Chunk;
-    Chunk& ChunkFor(const AudioClipPtr& clip);
-    int FreeIdleChunks();
+    static void Fill(void* self, uint8_t* stream, int bytes);
+    /// Holds the device's lock for one call of the game's.
+    struct Lock;
 
-    int _voices;
+    SoftwareMixer _mix;
+    uint32_t _device = 0;  // SDL_AudioDeviceID, 0 while none is open
     bool _sdlAudioStarted = false;
-    std::vector<std::unique_ptr<Chunk>> _chunks;
 };
 
 /// Streams 16-bit stereo PCM to a WAV file; the header is completed on Close.

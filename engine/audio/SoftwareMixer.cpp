@@ -21,7 +21,8 @@ float SoftClip(float x) {
 
 }  // namespace
 
-SoftwareMixer::SoftwareMixer(int voices) : _voices(static_cast<size_t>(std::max(1, voices))) {}
+SoftwareMixer::SoftwareMixer(int voices, bool rendered)
+    : _voices(static_cast<size_t>(std::max(1, voices))), _rendered(rendered) {}
 
 void SoftwareMixer::Start(int voice, const AudioClipPtr& clip, float volume, bool loop) {
     Voice& v = _voices[voice];
@@ -58,7 +59,7 @@ void SoftwareMixer::SetVolume(int voice, float volume) { _voices[voice].volume =
 bool SoftwareMixer::IsPlaying(int voice) const { return _voices[voice].playing; }
 
 bool SoftwareMixer::Uses(const AudioClip& clip) const {
-    if (!_output) return false;  // moving voices on needs their lengths only
+    if (!_output && !_rendered) return false;  // moving voices on needs their lengths only
     for (const Voice& v : _voices)
         if ((v.playing && v.clip.get() == &clip) || (v.fadeOut > 0 && v.fading.get() == &clip)) return true;
     return false;
@@ -152,17 +153,20 @@ void SoftwareMixer::Advance(double seconds) {
         _position += frames;
         return;
     }
-    _mix.resize(2 * kBlock);
     _pcm.resize(2 * kBlock);
     for (int64_t done = 0; done < frames;) {
         const int n = static_cast<int>(std::min<int64_t>(kBlock, frames - done));
-        Render(_mix.data(), n);
-        Limit(_mix.data(), n);
-        for (int i = 0; i < 2 * n; ++i)
-            _pcm[i] = static_cast<int16_t>(std::lround(SoftClip(_mix[i]) * 32767.0f));
+        Mix(_pcm.data(), n);
         _output(_pcm.data(), n);
         done += n;
     }
+}
+
+void SoftwareMixer::Mix(int16_t* out, int frames) {
+    if (_mix.size() < static_cast<size_t>(2 * frames)) _mix.resize(static_cast<size_t>(2 * frames));
+    Render(_mix.data(), frames);
+    Limit(_mix.data(), frames);
+    for (int i = 0; i < 2 * frames; ++i) out[i] = static_cast<int16_t>(std::lround(SoftClip(_mix[i]) * 32767.0f));
 }
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 // The mixer as the game uses it: voices, one-shots, music, the record of what played, and the
 // recording of the mixed output.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
+#include <fstream>
+#include <thread>
 
 #include "AudioAnalysis.h"
 #include "TestSounds.h"
@@ -336,7 +340,7 @@ TEST_F(MixerTest, WavFilesRoundTrip) {
     EXPECT_EQ(c->samples()[5], -32768);
 }
 
-// The SDL2_mixer path, on SDL's dummy driver (no sound card needed).
+// The sound device's path, on SDL's dummy driver (no sound card needed).
 class DeviceMixerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -384,6 +388,47 @@ TEST_F(DeviceMixerTest, RecordingAlongsideTheDeviceMixesInSoftware) {
     EXPECT_GT(Peak(x, 2 * kFrame, x.size()), 0.3f);
 }
 
+// What the device is handed, read back through SDL's disk driver (it writes the callback's
+// blocks to a file): a mono blip comes out on both sides alike, at the volume asked for, and
+// the same as the recording of the same mix would hold.
+TEST_F(DeviceMixerTest, TheDeviceIsHandedTheMixedSoundAtTheVolumeAskedFor) {
+    const std::string raw =
+        (std::filesystem::temp_directory_path() / ("rumble_device_out_" + std::to_string(::getpid()) + ".raw")).string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    auto heard = [&](float volume) {
+        std::filesystem::remove(raw);
+        Audio::Init(AudioMode::Device);
+        if (Audio::Mode() != AudioMode::Device) return std::vector<int16_t>{};
+        const AudioClipPtr blip = AudioLibrary::Get("TestBlip");
+        blip->pcm();
+        Audio::PlayOneShot(blip, volume);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100) + std::chrono::duration<double>(blip->length()));
+        Audio::Shutdown();
+        std::ifstream in(raw, std::ios::binary);
+        std::vector<int16_t> samples;
+        int16_t v = 0;
+        while (in.read(reinterpret_cast<char*>(&v), sizeof v)) samples.push_back(v);
+        std::filesystem::remove(raw);
+        return samples;
+    };
+    const std::vector<int16_t> full = heard(1.0f);
+    if (full.empty()) GTEST_SKIP() << "SDL has no disk audio driver here";
+    const std::vector<int16_t> half = heard(0.5f);
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    const std::vector<float> blip = Mono(*AudioLibrary::Get("TestBlip"));
+    auto peak = [](const std::vector<int16_t>& x) {
+        int p = 0;
+        for (int16_t v : x) p = std::max(p, std::abs(static_cast<int>(v)));
+        return p / 32767.0f;
+    };
+    for (size_t i = 0; i + 1 < full.size(); i += 2) ASSERT_EQ(full[i], full[i + 1]) << "frame " << i / 2;
+    ASSERT_GE(full.size() / 2, static_cast<size_t>(AudioLibrary::Get("TestBlip")->frames())) << "the whole blip";
+    EXPECT_NEAR(peak(full), std::min(Peak(blip), 0.89f), 0.02f) << "under the limiter's ceiling";
+    EXPECT_NEAR(peak(half), 0.5f * Peak(blip), 0.02f);
+}
+
 TEST_F(DeviceMixerTest, WithoutADeviceTheGameRunsSilentlyInNullMode) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     LogCapture log;
@@ -416,9 +461,14 @@ TEST_F(DeviceMixerTest, ASoundNotMadeYetStartsOnceTheWorkerHasItWithoutHoldingTh
     EXPECT_TRUE(Audio::IsMusicPlaying());
     EXPECT_TRUE(Audio::IsUsing(*loop)) << "on the device now";
     Audio::SetMusicVolume(0.2f);
-    // A long sound made for one play goes again once it has stopped; a short one stays.
+    // A long sound made for one play goes again once it has stopped (and faded out on the
+    // device, 5 ms of sound, which the device plays in real time); a short one stays.
     Audio::StopMusic();
-    FrameLoop::RunFrames(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (loop->IsMade() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        FrameLoop::RunFrames(1);
+    }
     EXPECT_FALSE(loop->IsMade());
     EXPECT_TRUE(blip->IsMade());
     EXPECT_EQ(loop->frames(), 6 * AudioClip::kSampleRate / 2) << "its length is still known";

@@ -6,6 +6,6 @@ import org.libsdl.app.SDLActivity;
 public class RumbleActivity extends SDLActivity {
     @Override
     protected String[] getLibraries() {
-        return new String[] {"c++_shared", "SDL2", "SDL2_mixer", "main"};
+        return new String[] {"c++_shared", "SDL2", "main"};
     }
 }
