@@ -154,12 +154,16 @@ void PrepareSoundsFor(std::string_view scene) {
         // The opening track and the effects of the fight; the boss and power-up tracks, the
         // results' sounds (played once the fight is over) are made when they are first played
         // (the device starts them once made, a few milliseconds later), and the menus' own
-        // sounds not at all.
+        // sounds not at all. The duel's round banners and results belong to the Arena alone.
         static constexpr std::string_view kNotInTheFight[] = {"Defeat", "Victory", "ResultStar", "Reward",
                                                               "PlayButton", "Upgrade", "Back", "Unlock"};
+        static constexpr std::string_view kDuelOnly[] = {"Round1", "Round2", "Round3", "Fight", "RoundWon", "RoundLost"};
+        auto among = [](const auto& list, const std::string& name) {
+            return std::find(std::begin(list), std::end(list), name) != std::end(list);
+        };
         AudioLibrary::Prepare(sounds::BattleMusic(0));
         for (const std::string& name : AudioLibrary::EffectNames())
-            if (std::find(std::begin(kNotInTheFight), std::end(kNotInTheFight), name) == std::end(kNotInTheFight))
+            if (!among(kNotInTheFight, name) && (scene == "Arena" || !among(kDuelOnly, name)))
                 AudioLibrary::Prepare(AudioLibrary::Get(name));
     }
 }

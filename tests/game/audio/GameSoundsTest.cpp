@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/audio/AudioAnalysis.h"
 #include "engine/audio/AudioLibrary.h"
@@ -153,6 +155,33 @@ TEST(GameSounds, HoldingAClipCostsNothingUntilItIsHeardOrPrepared) {
     for (const auto& e : AudioLibrary::Table())
         EXPECT_TRUE((e.kind == SoundKind::Music ? AudioLibrary::Music(e.name) : AudioLibrary::Get(e.name))->IsMade())
             << e.name;
+}
+
+// A scene asks ahead for what it plays: a level the fight's effects, not the duel's banners
+// nor the results' sounds; the duel its banners as well.
+TEST(GameSounds, EachSceneAsksAheadForTheSoundsItPlays) {
+    const struct {
+        const char* scene;
+        std::vector<std::string> asked, notAsked;
+    } cases[] = {
+        {"Level", {"HeavyHit", "FDeathCry", "Whoosh", "BossDeath"}, {"Round1", "Fight", "RoundWon", "Victory", "PlayButton"}},
+        {"Arena", {"HeavyHit", "Round1", "Round3", "Fight", "RoundLost"}, {"Victory", "Reward", "Upgrade"}},
+        {"Menu", {"PlayButton", "Upgrade"}, {"HeavyHit", "Round1"}},
+    };
+    for (const auto& c : cases) {
+        AudioLibrary::WaitForSynthesis();
+        AudioLibrary::Clear();
+        game::PrepareSoundsFor(c.scene);
+        for (const std::string& name : c.asked)
+            EXPECT_TRUE(AudioLibrary::IsAskedFor(*AudioLibrary::Get(name))) << c.scene << ": " << name;
+        for (const std::string& name : c.notAsked)
+            EXPECT_FALSE(AudioLibrary::IsAskedFor(*AudioLibrary::Get(name))) << c.scene << ": " << name;
+        EXPECT_TRUE(AudioLibrary::IsAskedFor(*(std::string(c.scene) == "Menu" ? game::sounds::MenuMusic(0)
+                                                                              : game::sounds::BattleMusic(0))))
+            << c.scene << ": its opening track";
+    }
+    AudioLibrary::WaitForSynthesis();
+    AudioLibrary::Clear();
 }
 
 TEST(GameSounds, RegisteringTheSetAgainChangesNothing) {
