@@ -405,7 +405,11 @@ int Application::Main(int argc, char** argv, const GameHooks& game) {
     const bool wantScreenshot = CommandLine::Has("screenshot");
     if (!app.headless || wantScreenshot) {
         // A returning player's shaders come linked from the last run.
+#if defined(__ANDROID__)
+        Renderer::SetProgramCacheFolder(ProgramCache::DefaultFolder(DefaultDataFolder()));
+#else
         Renderer::SetProgramCacheFolder(ProgramCache::DefaultFolder());
+#endif
         WindowOptions options;
         options.hidden = app.headless;
         options.fullscreen = CommandLine::Has("fullscreen");

@@ -1,6 +1,5 @@
 #include "engine/render/ProgramCache.h"
 
-#include <SDL2/SDL.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -50,18 +49,15 @@ std::string GlString(GLenum name) {
 
 }  // namespace
 
-std::string ProgramCache::DefaultFolder() {
+std::string ProgramCache::DefaultFolder(std::string_view appStorage) {
     if (const char* env = std::getenv("RUMBLE_SHADER_CACHE")) {
         const std::string v = env;
         return v == "off" ? std::string() : v;
     }
 #if defined(__ANDROID__)
-    char* pref = SDL_GetPrefPath("", "BackstreetRumble");
-    if (!pref) return {};
-    std::string folder = std::string(pref) + "shaders";
-    SDL_free(pref);
-    return folder;
+    return appStorage.empty() ? std::string() : std::string(appStorage) + "/shaders";
 #else
+    (void)appStorage;
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg == '/') return std::string(xdg) + "/BackstreetRumble/shaders";
     if (const char* home = std::getenv("HOME"); home && *home == '/') return std::string(home) + "/.cache/BackstreetRumble/shaders";
     return {};

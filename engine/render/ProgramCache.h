@@ -18,8 +18,9 @@ public:
 
     /// Where the game keeps its programs: $RUMBLE_SHADER_CACHE when set ("off" or empty: nowhere),
     /// else $XDG_CACHE_HOME/BackstreetRumble/shaders (~/.cache/... without it) on Linux and a
-    /// "shaders" folder in the app's private storage on Android. Empty when there is none.
-    static std::string DefaultFolder();
+    /// "shaders" folder in `appStorage` (the app's private storage) on Android. Empty when there
+    /// is none.
+    static std::string DefaultFolder(std::string_view appStorage = {});
 
     /// Turns the cache off for a context whose driver offers no binary format.
     void CheckDriver();

@@ -58,6 +58,42 @@ TEST(ProgramCacheFile, TheKeyChangesWithTheDriverAndEitherStage) {
     EXPECT_NE(base, ProgramCache::Key("Mesa\nllvmpipe\nES 3.2", "vertex textf", "ragment text"));
 }
 
+// The folder: the player's own cache folder, unless the run names another or none.
+TEST(ProgramCacheFile, TheFolderIsTheUsersCacheUnlessTheRunSaysOtherwise) {
+    struct Env {
+        const char* name;
+        std::string saved;
+        bool had;
+    };
+    Env env[] = {{"RUMBLE_SHADER_CACHE", {}, false}, {"XDG_CACHE_HOME", {}, false}, {"HOME", {}, false}};
+    for (Env& e : env)
+        if (const char* v = std::getenv(e.name)) e.saved = v, e.had = true;
+    const struct {
+        const char *override, *xdg, *home, *expected;
+    } cases[] = {
+        {nullptr, "/c", "/h", "/c/BackstreetRumble/shaders"},
+        {nullptr, nullptr, "/h", "/h/.cache/BackstreetRumble/shaders"},
+        {nullptr, "relative", "/h", "/h/.cache/BackstreetRumble/shaders"},  // not a place to trust
+        {nullptr, nullptr, nullptr, ""},
+        {"/elsewhere", "/c", "/h", "/elsewhere"},
+        {"off", "/c", "/h", ""},
+    };
+    auto put = [](const char* name, const char* value) {
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    };
+    for (const auto& c : cases) {
+        put("RUMBLE_SHADER_CACHE", c.override);
+        put("XDG_CACHE_HOME", c.xdg);
+        put("HOME", c.home);
+        EXPECT_EQ(ProgramCache::DefaultFolder(), c.expected)
+            << (c.override ? c.override : "-") << " " << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-");
+    }
+    for (const Env& e : env) put(e.name, e.had ? e.saved.c_str() : nullptr);
+}
+
 class ProgramCacheRender : public GlTest {
 protected:
     void SetUp() override {
