@@ -131,8 +131,9 @@ bool ProgramCache::Load(GLuint program, uint64_t key) {
     if (Unpack(file, format, binary)) {
         glProgramBinary(program, format, binary.data(), static_cast<GLsizei>(binary.size()));
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
-        // A refused binary may leave an error behind; it is not the caller's.
-        while (glGetError() != GL_NO_ERROR) {
+        // A refused binary may leave an error behind; it is not the caller's. Bounded: a lost
+        // context may keep reporting itself.
+        for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
         }
     }
     if (!linked) {
