@@ -19,6 +19,7 @@
 #include "engine/input/Bindings.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/render/ProgramCache.h"
 #include "engine/scene/FrameLoop.h"
 #include "engine/scene/Prefab.h"
 #include "engine/scene/Scene.h"
@@ -281,6 +282,18 @@ int StoreRows(const uint8_t* data, size_t size) {
     return 0;
 }
 
+int ProgramFile(const uint8_t* data, size_t size) {
+    const std::string_view file(reinterpret_cast<const char*>(data), size);
+    uint32_t format = 0;
+    std::string_view binary;
+    if (!engine::ProgramCache::Unpack(file, format, binary)) return 0;
+    // Only a whole file unpacks: what it holds packs back to the very same bytes.
+    if (binary.data() < file.data() || binary.data() + binary.size() != file.data() + file.size() ||
+        engine::ProgramCache::Pack(format, binary) != file)
+        __builtin_trap();
+    return 0;
+}
+
 const std::vector<TargetInfo>& Targets() {
     static const std::vector<TargetInfo> targets = {
         {"prefab", &Prefab, "prefabs (any resource object tree), built and run two frames"},
@@ -294,6 +307,7 @@ const std::vector<TargetInfo>& Targets() {
         {"bindings", &Bindings, "the player's bindings.json"},
         {"input", &InputScript, "--input scripts"},
         {"store", &StoreRows, "progress.db rows and raw files"},
+        {"programs", &ProgramFile, "stored shader programs (the file around the driver's binary)"},
     };
     return targets;
 }

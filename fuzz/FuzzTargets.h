@@ -34,5 +34,6 @@ int Rig(const uint8_t* data, size_t size);             ///< a fighter rig
 int Bindings(const uint8_t* data, size_t size);        ///< the player's bindings.json
 int InputScript(const uint8_t* data, size_t size);     ///< an --input script, replayed
 int StoreRows(const uint8_t* data, size_t size);       ///< rows of progress.db (or its raw bytes), read and written
+int ProgramFile(const uint8_t* data, size_t size);     ///< a stored shader program's file, unpacked
 
 }  // namespace fuzz
