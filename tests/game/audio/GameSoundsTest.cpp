@@ -148,7 +148,8 @@ TEST(GameSounds, HoldingAClipCostsNothingUntilItIsHeardOrPrepared) {
     AudioClipPtr hit = AudioLibrary::Get("HeavyHit");
     EXPECT_FALSE(boss->IsMade());
     EXPECT_FALSE(hit->IsMade());
-    EXPECT_GT(hit->frames(), 0);  // first use makes it
+    // First use makes it (its length alone may be known from an earlier test's making).
+    EXPECT_FALSE(hit->samples().empty());
     EXPECT_TRUE(hit->IsMade());
     AudioLibrary::SynthesizeAll();
     EXPECT_TRUE(boss->IsMade());
