@@ -233,6 +233,9 @@ TEST_F(UiSprites, EverySpriteThePrefabsNameIsDrawnAndItsSlicesFit) {
             ASSERT_TRUE(c.contains("sprite") && c.contains("sliceBorder")) << file << here << ": sliced without art";
             auto img = ImageLibrary::Find(c["sprite"].get<std::string>());
             ASSERT_TRUE(img) << file << here;
+            // Drawn again if its pixels were let go (as the renderer does once a texture has them).
+            if (!img->HasPixels() && img->fill) img->fill(*img);
+            ASSERT_TRUE(img->HasPixels()) << file << here;
             const float l = c["sliceBorder"][0], b = c["sliceBorder"][1], r = c["sliceBorder"][2], t = c["sliceBorder"][3];
             EXPECT_LT(l + r, img->width) << file << here;
             EXPECT_LT(b + t, img->height) << file << here;
