@@ -40,6 +40,8 @@ class SoftwareMixer : public Mixer {
 public:
     /// `rendered`: something reads the voices' sounds even without an output (the device).
     explicit SoftwareMixer(int voices, bool rendered = false);
+    /// The limiter keeps the sum's peaks at or under this (about -1 dBFS).
+    static constexpr float kLimiterCeiling = 0.89f;
 
     /// Receives every rendered block: interleaved left/right, `frames` long.
     using Output = std::function<void(const int16_t* samples, int frames)>;

@@ -131,7 +131,7 @@ void SoftwareMixer::Render(float* out, int frames) {
 void SoftwareMixer::Limit(float* mix, int frames) {
     // Peak limiter on the sum: the gain drops at once to keep a peak at the ceiling and
     // recovers over about 80 ms, so a pile-up of hits gets quieter rather than distorted.
-    constexpr float ceiling = 0.89f;
+    constexpr float ceiling = kLimiterCeiling;
     const float recover = 1.0f - std::exp(-1.0f / (0.08f * AudioClip::kSampleRate));
     for (int i = 0; i < frames; ++i) {
         const float peak = std::max(std::fabs(mix[2 * i]), std::fabs(mix[2 * i + 1]));

@@ -389,8 +389,8 @@ TEST_F(DeviceMixerTest, RecordingAlongsideTheDeviceMixesInSoftware) {
 }
 
 // What the device is handed, read back through SDL's disk driver (it writes the callback's
-// blocks to a file): a mono blip comes out on both sides alike, at the volume asked for, and
-// the same as the recording of the same mix would hold.
+// blocks to a file): a mono blip comes out whole, on both sides alike, limited, and at the
+// volume asked for.
 TEST_F(DeviceMixerTest, TheDeviceIsHandedTheMixedSoundAtTheVolumeAskedFor) {
     const std::string raw =
         (std::filesystem::temp_directory_path() / ("rumble_device_out_" + std::to_string(::getpid()) + ".raw")).string();
@@ -425,7 +425,7 @@ TEST_F(DeviceMixerTest, TheDeviceIsHandedTheMixedSoundAtTheVolumeAskedFor) {
     };
     for (size_t i = 0; i + 1 < full.size(); i += 2) ASSERT_EQ(full[i], full[i + 1]) << "frame " << i / 2;
     ASSERT_GE(full.size() / 2, static_cast<size_t>(AudioLibrary::Get("TestBlip")->frames())) << "the whole blip";
-    EXPECT_NEAR(peak(full), std::min(Peak(blip), 0.89f), 0.02f) << "under the limiter's ceiling";
+    EXPECT_NEAR(peak(full), std::min(Peak(blip), SoftwareMixer::kLimiterCeiling), 0.02f) << "under the limiter's ceiling";
     EXPECT_NEAR(peak(half), 0.5f * Peak(blip), 0.02f);
 }
 
