@@ -249,15 +249,19 @@ bool GlRenderer::EnsureObjects() {
     _programCache.CheckDriver();
     _driver = _programCache.Enabled() ? ProgramCache::CurrentDriver() : std::string();
     bool ok = sources.size() == programs.size();
-    for (size_t i = 0; ok && i < sources.size(); ++i)
+    int built = 0;
+    for (size_t i = 0; ok && i < sources.size(); ++i) {
+        if (sources[i].onFirstUse) continue;
         ok = BuildProgram(*programs[i], sources[i].vertex, sources[i].fragment, sources[i].defines);
+        ++built;
+    }
     if (!ok) {
         Log::Error("renderer: the GL ES 3 shaders do not build on this driver; nothing will be drawn");
         _failed = true;
         return false;
     }
     if (_programCache.loaded + _programCache.stored > 0)
-        Log::Info("renderer: " + std::to_string(_programCache.loaded) + " of " + std::to_string(programs.size()) +
+        Log::Info("renderer: " + std::to_string(_programCache.loaded) + " of " + std::to_string(built) +
                   " shader programs from " + _programCache.Folder() + ", " + std::to_string(_programCache.stored) +
                   " linked and kept there");
     BuildMeshes();
@@ -314,8 +318,22 @@ void GlRenderer::DeleteObjects() {
 
 std::vector<GlRenderer::Program*> GlRenderer::AllPrograms() {
     // In the order of AllShaderPrograms.
-    return {&_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3], &_outline, &_blob, &_particle, &_ui[0], &_ui[1], &_ui[2], &_ui[3],
+    return {&_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3], &_outline, &_blob, &_particle, &_ui[0], &_ui[1],
             &_sky, &_overlay, &_vignetteProgram};
+}
+
+bool GlRenderer::EnsureProgram(Program& p) {
+    if (p.id) return true;
+    if (p.refused) return false;
+    const std::vector<Program*> programs = AllPrograms();
+    const auto& sources = AllShaderPrograms();
+    for (size_t i = 0; i < programs.size() && i < sources.size(); ++i) {
+        if (programs[i] != &p) continue;
+        if (BuildProgram(p, sources[i].vertex, sources[i].fragment, sources[i].defines)) return true;
+        break;  // BuildProgram said why
+    }
+    p.refused = true;
+    return false;
 }
 
 void GlRenderer::OnContextLost() {
@@ -323,6 +341,7 @@ void GlRenderer::OnContextLost() {
     for (Program* p : AllPrograms()) {
         p->id = 0;
         p->uniforms.clear();
+        p->refused = false;
     }
     _meshes = {};
     _instanceVbo = _quadVao = _quadVbo = _blobVao = _blobVbo = 0;
@@ -382,6 +401,45 @@ void GlRenderer::SetDrawableSize(int dw, int dh, int vx, int vy, int vw, int vh)
     _viewY = std::clamp(_drawHeight - vy - _viewHeight, 0, _drawHeight - _viewHeight);
 }
 
+namespace {
+// A mip level: each texel the mean of 2 x 2 of the level above (an odd edge repeats its last).
+std::vector<uint8_t> HalfSize(const std::vector<uint8_t>& texels, size_t width, size_t height, size_t channels,
+                              size_t& w, size_t& h) {
+    w = std::max<size_t>(1, width / 2);
+    h = std::max<size_t>(1, height / 2);
+    std::vector<uint8_t> out(w * h * channels);
+    const auto at = [&](size_t x, size_t y, size_t c) { return texels[(y * width + x) * channels + c]; };
+    for (size_t y = 0; y < h; ++y) {
+        const size_t y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);
+        for (size_t x = 0; x < w; ++x) {
+            const size_t x0 = std::min(2 * x, width - 1), x1 = std::min(2 * x + 1, width - 1);
+            for (size_t c = 0; c < channels; ++c)
+                out[(y * w + x) * channels + c] =
+                    static_cast<uint8_t>((at(x0, y0, c) + at(x1, y0, c) + at(x0, y1, c) + at(x1, y1, c) + 2) / 4);
+        }
+    }
+    return out;
+}
+}  // namespace
+
+void GlRenderer::UploadMipLevels(const Image& image) {
+    // Made here rather than by glGenerateMipmap: a software rasteriser builds the levels with a
+    // blit of its own, whose pixel code it compiles and keeps for the context's life.
+    const size_t channels = image.alphaOnly ? 1 : 4;
+    const GLenum internal = image.alphaOnly ? GL_R8 : GL_RGBA8, format = image.alphaOnly ? GL_RED : GL_RGBA;
+    std::vector<uint8_t> level = image.rgba;
+    auto w = static_cast<size_t>(std::max(image.width, 1)), h = static_cast<size_t>(std::max(image.height, 1));
+    if (level.size() < w * h * channels) return;
+    for (GLint n = 1; w > 1 || h > 1; ++n) {
+        size_t hw = 0, hh = 0;
+        level = HalfSize(level, w, h, channels, hw, hh);
+        w = hw;
+        h = hh;
+        glTexImage2D(GL_TEXTURE_2D, n, static_cast<GLint>(internal), static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0,
+                     format, GL_UNSIGNED_BYTE, level.data());
+    }
+}
+
 GLuint GlRenderer::Upload(const Image& image, GLuint existing) {
     GLuint id = existing;
     if (!id) glGenTextures(1, &id);
@@ -401,7 +459,7 @@ GLuint GlRenderer::Upload(const Image& image, GLuint existing) {
     ++FrameProbe::uploads;
     FrameProbe::uploadBytes += static_cast<int64_t>(image.rgba.size());
     const bool mips = image.filterLinear && image.repeat;
-    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    if (mips) UploadMipLevels(image);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
                     mips ? GL_LINEAR_MIPMAP_NEAREST : (image.filterLinear ? GL_LINEAR : GL_NEAREST));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, image.filterLinear ? GL_LINEAR : GL_NEAREST);

@@ -58,6 +58,7 @@ private:
         GLuint id = 0;
         std::unordered_map<std::string, GLint> uniforms;
         GLint U(const char* name);
+        bool refused = false;  // built when first drawn, and it would not build: not tried again
     };
     struct Mesh {
         GLuint vao = 0, vbo = 0, ebo = 0;
@@ -81,8 +82,13 @@ private:
     void BuildMeshes();
     void DeleteObjects();
     std::vector<Program*> AllPrograms();
+    /// Builds a program linked when first drawn (AllShaderPrograms' onFirstUse); false if it
+    /// will not build (said once, and not tried again in this context).
+    bool EnsureProgram(Program& p);
     GLuint TextureFor(const std::string& name);
     GLuint Upload(const Image& image, GLuint existing);
+    /// Levels 1 and down of a mipmapped texture, from the image's pixels.
+    static void UploadMipLevels(const Image& image);
     void EnsureBuffer(GLuint& buffer, GLenum target, size_t& capacity, size_t bytes);
 
     // GlRenderer_Scene.cpp: the 3D view.
@@ -114,8 +120,9 @@ private:
     int _viewX = 0, _viewY = 0;  // GL viewport origin (bottom left)
     RenderStats _stats;
 
-    // _mesh[textured + 2 * grey]; _ui[image, flat, glyphs, grey image]: see AllShaderPrograms.
-    Program _mesh[4], _outline, _blob, _particle, _ui[4], _sky, _overlay, _vignetteProgram;
+    // _mesh[textured + 2 * grey] (the grey two linked when first drawn); _ui[image, flat]: see
+    // AllShaderPrograms.
+    Program _mesh[4], _outline, _blob, _particle, _ui[2], _sky, _overlay, _vignetteProgram;
     std::array<Mesh, 6 * 2> _meshes{};  // shape + 6 * level of detail
     GLuint _instanceVbo = 0;
     size_t _instanceCapacity = 0;

@@ -84,7 +84,12 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         glUniform2f(p.U("u_screen"), static_cast<float>(_viewWidth), static_cast<float>(_viewHeight));
         glUniform1i(p.U("u_texture"), 0);
     }
-    GLuint current = _ui[3].id;
+    // The image program's two switches, as this list last set them.
+    float coverage = 0.0f, grey = 0.0f;
+    glUseProgram(_ui[0].id);
+    glUniform1f(_ui[0].U("u_coverage"), coverage);
+    glUniform1f(_ui[0].U("u_grey"), grey);
+    GLuint current = _ui[0].id;
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -120,12 +125,19 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         } else {
             glScissor(_viewX, _viewY, _viewWidth, _viewHeight);
         }
-        const int variant = c.alphaOnlyImage ? 2 : c.material == "Grey" ? 3 : c.image.empty() ? 1 : 0;
+        // Glyphs and grey shapes go through the image program (a shape with no image samples white).
+        const bool isGrey = !c.alphaOnlyImage && c.material == "Grey";
+        const int variant = c.image.empty() && !c.alphaOnlyImage && !isGrey ? 1 : 0;
         if (_ui[variant].id != current) {
             current = _ui[variant].id;
             glUseProgram(current);
         }
-        if (variant != 1) glBindTexture(GL_TEXTURE_2D, TextureFor(c.image));
+        if (variant == 0) {
+            const float wantCoverage = c.alphaOnlyImage ? 1.0f : 0.0f, wantGrey = isGrey ? 1.0f : 0.0f;
+            if (wantCoverage != coverage) glUniform1f(_ui[0].U("u_coverage"), coverage = wantCoverage);
+            if (wantGrey != grey) glUniform1f(_ui[0].U("u_grey"), grey = wantGrey);
+            glBindTexture(GL_TEXTURE_2D, TextureFor(c.image));
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
         ++_stats.drawCalls;

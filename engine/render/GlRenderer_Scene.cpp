@@ -101,7 +101,7 @@ void GlRenderer::WarmUpVariants() {
             glDisable(GL_BLEND);
         }
         glDepthMask(transparent ? GL_FALSE : GL_TRUE);
-        for (int v = 0; v < 4; ++v) {
+        for (int v = 0; v < 2; ++v) {  // the grey pair is warmed when first drawn
             Program& p = pass == 1 ? _outline : _mesh[v];
             glUseProgram(p.id);
             glBindTexture(GL_TEXTURE_2D, (v & 1) && pass != 1 ? texture : _whiteTexture);
@@ -117,18 +117,31 @@ void GlRenderer::WarmUpVariants() {
 }
 
 void GlRenderer::DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY) {
-    bool any = false;
-    for (const MeshBatch& b : scene.batches) any |= b.pass == pass;
-    if (!any) return;
-    // Every program this pass may switch to gets the frame's uniforms once.
+    // The programs this pass draws with, by _mesh index (textured + 2 * grey).
+    const auto variantOf = [pass](const MeshBatch& b) {
+        const bool textured = pass != BatchPass::Outline && !b.texture.empty();
+        return (textured ? 1 : 0) + (b.grey ? 2 : 0);
+    };
+    unsigned used = 0;
+    for (const MeshBatch& b : scene.batches)
+        if (b.pass == pass) used |= 1u << variantOf(b);
+    if (!used) return;
     Program* variants[4] = {&_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3]};
     if (pass == BatchPass::Outline) variants[0] = variants[1] = variants[2] = variants[3] = &_outline;
-    for (Program* p : variants) {
+    // The grey pair is linked when a frame first shows it; one that will not build leaves its
+    // shapes in colour rather than undrawn.
+    for (int v = 2; v < 4; ++v)
+        if ((used & (1u << v)) && !EnsureProgram(*variants[v])) variants[v] = variants[v - 2];
+    // Every program this pass switches to gets the frame's uniforms once.
+    GLuint current = 0;
+    for (int v = 0; v < 4; ++v) {
+        Program* p = variants[v];
+        if (!(used & (1u << v)) || p->id == current) continue;
         glUseProgram(p->id);
+        current = p->id;
         SetLightingUniforms(*p, scene);
         glUniform1f(p->U("u_outline"), pass == BatchPass::Outline ? kOutlineWidth : 0.0f);
     }
-    GLuint current = variants[3]->id;
     if (pass == BatchPass::Transparent) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -144,7 +157,7 @@ void GlRenderer::DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY)
         if (b.pass != pass) continue;
         const Mesh& m = _meshes[static_cast<size_t>(b.shape) + 6 * static_cast<size_t>(b.lod)];
         const bool textured = pass != BatchPass::Outline && !b.texture.empty();
-        const GLuint program = variants[(textured ? 1 : 0) + (b.grey ? 2 : 0)]->id;
+        const GLuint program = variants[variantOf(b)]->id;
         if (program != current) {
             glUseProgram(program);
             current = program;

@@ -86,7 +86,7 @@ void main() {
 
 // Variants by #define, because a software rasteriser runs both sides of every branch and every
 // instruction here runs for every pixel of the street: TEXTURED samples the image (untextured
-// shapes skip the fetch); GREY desaturates (the dead portraits' material).
+// shapes skip the fetch); GREY desaturates (the "Grey" material, linked when first drawn).
 constexpr std::string_view kMeshFrag = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
@@ -207,24 +207,25 @@ void main() {
 }
 )";
 
-// Variants: UNTEXTURED (flat shapes: no fetch), ALPHA_ONLY (glyphs: the image's alpha masks
-// the vertex colour), GREY (dead portraits); plain images otherwise.
+// Variants: UNTEXTURED (flat shapes: no fetch); images otherwise. Uniforms rather than programs
+// of their own, each of which would hold its own driver state: u_coverage 1 takes only the
+// image's alpha (a glyph atlas masking the vertex colour), u_grey 1 desaturates (the dead
+// heroes' portraits).
 constexpr std::string_view kUiFrag = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
+uniform float u_coverage;
+uniform float u_grey;
 out vec4 o_color;
 void main() {
 #if UNTEXTURED
     o_color = v_color;
-#elif ALPHA_ONLY
-    o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).a);
 #else
-    vec4 c = v_color * texture(u_texture, v_uv);
-#if GREY
-    c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)) * 0.8 + 0.05);
-#endif
+    vec4 t = texture(u_texture, v_uv);
+    vec4 c = v_color * vec4(mix(t.rgb, vec3(1.0), u_coverage), t.a);
+    c.rgb = mix(c.rgb, vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)) * 0.8 + 0.05), u_grey);
     o_color = c;
 #endif
 }
@@ -318,15 +319,13 @@ const std::vector<ShaderProgramSources>& AllShaderPrograms() {
     static const std::vector<ShaderProgramSources> all = {
         {"mesh.vert", "mesh.frag", ""},
         {"mesh.vert", "mesh.frag", "TEXTURED"},
-        {"mesh.vert", "mesh.frag", "GREY"},
-        {"mesh.vert", "mesh.frag", "TEXTURED GREY"},
+        {"mesh.vert", "mesh.frag", "GREY", true},
+        {"mesh.vert", "mesh.frag", "TEXTURED GREY", true},
         {"mesh.vert", "outline.frag", ""},
         {"blob.vert", "blob.frag", ""},
         {"particle.vert", "particle.frag", ""},
         {"ui.vert", "ui.frag", ""},
         {"ui.vert", "ui.frag", "UNTEXTURED"},
-        {"ui.vert", "ui.frag", "ALPHA_ONLY"},
-        {"ui.vert", "ui.frag", "GREY"},
         {"sky.vert", "sky.frag", ""},
         {"screen.vert", "overlay.frag", ""},
         {"vignette.vert", "vignette.frag", ""},
@@ -336,7 +335,7 @@ const std::vector<ShaderProgramSources>& AllShaderPrograms() {
 
 std::string WithDefines(std::string_view text, std::string_view defines) {
     // Every switch the sources test is defined, to 1 or 0, right after the #version line.
-    static constexpr std::string_view kSwitches[] = {"TEXTURED", "GREY", "UNTEXTURED", "ALPHA_ONLY"};
+    static constexpr std::string_view kSwitches[] = {"TEXTURED", "GREY", "UNTEXTURED"};
     const size_t eol = text.find('\n');
     std::string out(text.substr(0, eol + 1));
     for (std::string_view name : kSwitches) {

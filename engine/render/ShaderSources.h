@@ -21,6 +21,9 @@ struct ShaderProgramSources {
     std::string_view vertex;
     std::string_view fragment;
     std::string_view defines;
+    /// Built when a frame first draws with it rather than with the context: a look the engine
+    /// offers that a game may never show, whose driver state would be held for nothing.
+    bool onFirstUse = false;
 };
 
 const std::vector<ShaderSource>& AllShaderSources();

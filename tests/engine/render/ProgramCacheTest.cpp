@@ -127,9 +127,11 @@ protected:
 };
 
 TEST_F(ProgramCacheRender, ALaterContextLoadsEveryProgramAndDrawsTheSame) {
-    const int programs = static_cast<int>(AllShaderPrograms().size());
+    int programs = 0, onFirstUse = 0;  // built with the context, and when first drawn
+    for (const ShaderProgramSources& p : AllShaderPrograms()) ++(p.onFirstUse ? onFirstUse : programs);
+    ASSERT_GT(onFirstUse, 0);
     MakeSideCamera();
-    MakeDuelScene();
+    const DuelScene duel = MakeDuelScene();
     const Pixels linked = Render();
 
     Renderer::SetProgramCacheFolder(folder.string());
@@ -161,6 +163,18 @@ TEST_F(ProgramCacheRender, ALaterContextLoadsEveryProgramAndDrawsTheSame) {
 
     ASSERT_NO_FATAL_FAILURE(NewContext());
     EXPECT_EQ(Gl().ProgramsLoaded(), programs) << "what was kept again loads";
+
+    // A grey shape links its program at the first frame that shows it, and it is kept too.
+    duel.red->material = "Grey";
+    const Pixels grey = Render();
+    EXPECT_EQ(Gl().ProgramsStored(), 1);
+    EXPECT_EQ(static_cast<int>(Stored().size()), programs + 1);
+    EXPECT_NE(grey.rgba, linked.rgba);
+    ASSERT_NO_FATAL_FAILURE(NewContext());
+    EXPECT_EQ(Gl().ProgramsLoaded(), programs) << "not before it is drawn";
+    EXPECT_EQ(Render().rgba, grey.rgba);
+    EXPECT_EQ(Gl().ProgramsLoaded(), programs + 1);
+    EXPECT_EQ(Gl().ProgramsStored(), 0);
 }
 
 // A folder that cannot be made costs only the link: every program still builds and draws.
