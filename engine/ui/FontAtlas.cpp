@@ -1,5 +1,6 @@
 #include "engine/ui/FontAtlas.h"
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -33,10 +34,13 @@ int GlyphSlot(char32_t cp) {
     return -1;
 }
 
+constexpr int kPadding = 2;  // empty texels between glyphs, so the filter never reads a neighbour
+
 }  // namespace
 
 struct FontAtlas::Impl {
-    int width = 1024, height = 1024;
+    int width = 1024, height = 1024;  // the texture: the packed rows, the empty ones below left out
+    int packHeight = 1024;            // the rows packed into, doubled until both faces fit
     // Empty while only the texture holds the glyphs; packed again from the font files when
     // wanted (a lost context, a picture drawn from the coverage).
     std::vector<unsigned char> alpha;
@@ -58,9 +62,9 @@ struct FontAtlas::Impl {
 bool FontAtlas::Impl::Pack(const std::vector<unsigned char>& regular, const std::vector<unsigned char>& bold) {
     if (regular.empty() || bold.empty()) return false;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        alpha.assign(static_cast<size_t>(width) * height, 0);
+        alpha.assign(static_cast<size_t>(width) * packHeight, 0);
         stbtt_pack_context pack;
-        if (!stbtt_PackBegin(&pack, alpha.data(), width, height, 0, 2, nullptr)) break;
+        if (!stbtt_PackBegin(&pack, alpha.data(), width, packHeight, 0, kPadding, nullptr)) break;
         bool fitted = true;
         const std::vector<unsigned char>* faces[2] = {&regular, &bold};
         stbtt_packedchar packed[2][kGlyphsPerFont];
@@ -72,9 +76,17 @@ bool FontAtlas::Impl::Pack(const std::vector<unsigned char>& regular, const std:
         }
         stbtt_PackEnd(&pack);
         if (!fitted) {
-            height *= 2;
+            packHeight *= 2;
             continue;
         }
+        // The glyphs fill the top of the atlas: the texture stops below the last of them (and
+        // its padding, so that the filter sees the same empty texels under it).
+        int rows = 1;
+        for (const auto& face : packed)
+            for (const stbtt_packedchar& p : face) rows = std::max(rows, p.y1 + kPadding);
+        height = std::min(rows, packHeight);
+        alpha.resize(static_cast<size_t>(width) * height);
+        alpha.shrink_to_fit();
         for (int f = 0; f < 2; ++f)
             for (int i = 0; i < kGlyphsPerFont; ++i) {
                 const stbtt_packedchar& p = packed[f][i];
