@@ -161,11 +161,33 @@ void PrepareSoundsFor(std::string_view scene) {
         auto among = [](const auto& list, const std::string& name) {
             return std::find(std::begin(list), std::end(list), name) != std::end(list);
         };
+        std::vector<std::string> voices;  // every fighter's: each asks for its own
+        for (const bool female : {false, true})
+            for (const bool hero : {false, true})
+                for (const bool boss : {false, true})
+                    for (std::string& v : FighterVoices(female, hero, boss)) voices.push_back(std::move(v));
         AudioLibrary::Prepare(sounds::BattleMusic(0));
         for (const std::string& name : AudioLibrary::EffectNames())
-            if (!among(kNotInTheFight, name) && (scene == "Arena" || !among(kDuelOnly, name)))
+            if (!among(kNotInTheFight, name) && (scene == "Arena" || !among(kDuelOnly, name)) && !among(voices, name))
                 AudioLibrary::Prepare(AudioLibrary::Get(name));
     }
+}
+
+std::vector<std::string> FighterVoices(bool female, bool hero, bool boss) {
+    // As the fighters play them (CharacterControl: the prefix "F" for a female fighter).
+    const std::string f = female ? "F" : "";
+    std::vector<std::string> voices = {f + "Jump", f + "Land", f + "Hurt", f + "PlayerKO", f + "EnemyKO", f + "PowerUp"};
+    if (hero)
+        voices.push_back(sounds::BattleSoundName(female ? 12 : 13));  // the hero's death cry
+    else
+        voices.push_back(f + (boss ? "BossDeath" : "EnemyDeath"));
+    return voices;
+}
+
+void PrepareFighterVoices(bool female, bool hero, bool boss) {
+    RegisterSoundSet();
+    for (const std::string& name : FighterVoices(female, hero, boss))
+        engine::AudioLibrary::Prepare(engine::AudioLibrary::Get(name));
 }
 
 namespace sounds {

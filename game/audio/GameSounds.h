@@ -20,6 +20,13 @@ void RegisterSoundSet();
 /// Arena too) its opening track and every effect. Other scenes ask for nothing ahead.
 void PrepareSoundsFor(std::string_view scene);
 
+/// The voices one fighter is heard with: its sex's efforts, pain, knock-outs and power-up shout,
+/// and its death (the hero's cry, a boss's roar, an enemy's fall). A battle asks ahead for none
+/// of them: each fighter asks for its own as it is set up, so only the voices of those in it
+/// are made.
+std::vector<std::string> FighterVoices(bool female, bool hero, bool boss);
+void PrepareFighterVoices(bool female, bool hero, bool boss);
+
 /// The numbered lists. Each gives null outside its range.
 namespace sounds {
 /// Battle: 0 click, 1 window, 2 defeat, 3 victory, 4 banana, 5 star, 6/7 round lost/won,

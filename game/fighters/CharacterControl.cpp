@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Trace.h"
 #include "engine/scene/Prefab.h"
+#include "game/audio/GameSounds.h"
 #include "game/core/Config.h"
 #include "game/fighters/AnimationEvents.h"
 #include "game/fighters/EnemyControl.h"
@@ -139,6 +140,8 @@ void CharacterControl::AwakeProc() {
     } else {
         SetUpPlayer();
     }
+    // The voices this fighter is heard with, made while the battle starts or it walks in.
+    PrepareFighterVoices(_cinsiyet == cinsiyet::Female, IsPlayer(), _enemyControl && _enemyControl->_boss);
     DestroyableObjectLayer = engine::LayerMask::NameToLayer("DestroyableObject");
     EnvironmentLayer = engine::LayerMask::NameToLayer("Environment");
     HitLayerMask.value = (1u << EnemyLayer) | (1u << DestroyableObjectLayer);

@@ -260,7 +260,7 @@ bool CharacterControl::IsDeath() {
         if (_gamePlayManager) _gamePlayManager->PlayerDie();
     } else if (_enemyControl) {
         HudInfoText("Knockdown!!");
-        PlaySfx(_enemyControl->_boss ? std::string("BossDeath") : _femalePrefix + "EnemyDeath");
+        PlaySfx(_femalePrefix + (_enemyControl->_boss ? "BossDeath" : "EnemyDeath"));  // a female boss roars as one
         if (_flicker) _flicker->StartCoroutine(_flicker->FlickerCoroutine(1.5f));
         SlowMotion(0.1f);
         if (_gamePlayManager) _gamePlayManager->EnemyDie(_enemyControl.get());

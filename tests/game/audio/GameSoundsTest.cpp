@@ -165,7 +165,8 @@ TEST(GameSounds, EachSceneAsksAheadForTheSoundsItPlays) {
         const char* scene;
         std::vector<std::string> asked, notAsked;
     } cases[] = {
-        {"Level", {"HeavyHit", "FDeathCry", "Whoosh", "BossDeath"}, {"Round1", "Fight", "RoundWon", "Victory", "PlayButton"}},
+        {"Level", {"HeavyHit", "Whoosh", "WeaponHitPan", "BananaEat"},
+         {"Round1", "Fight", "RoundWon", "Victory", "PlayButton", "Jump", "FHurt", "DeathCry", "BossDeath"}},
         {"Arena", {"HeavyHit", "Round1", "Round3", "Fight", "RoundLost"}, {"Victory", "Reward", "Upgrade"}},
         {"Menu", {"PlayButton", "Upgrade"}, {"HeavyHit", "Round1"}},
     };
@@ -181,6 +182,36 @@ TEST(GameSounds, EachSceneAsksAheadForTheSoundsItPlays) {
                                                                               : game::sounds::BattleMusic(0))))
             << c.scene << ": its opening track";
     }
+    AudioLibrary::WaitForSynthesis();
+    AudioLibrary::Clear();
+}
+
+// The voices are each fighter's to ask for: a battle of men makes no women's cries.
+TEST(GameSounds, AFighterAsksAheadForItsOwnVoicesOnly) {
+    const struct {
+        bool female, hero, boss;
+        std::vector<std::string> asked, notAsked;
+    } cases[] = {
+        {false, false, false, {"Jump", "Hurt", "EnemyKO", "EnemyDeath"}, {"FJump", "BossDeath", "DeathCry"}},
+        {true, false, true, {"FJump", "FLand", "FBossDeath"}, {"FEnemyDeath", "BossDeath", "Jump"}},
+        {false, true, false, {"DeathCry", "PowerUp", "PlayerKO"}, {"EnemyDeath", "FDeathCry", "FPowerUp"}},
+        {true, true, false, {"FDeathCry", "FPowerUp", "FHurt"}, {"DeathCry", "FEnemyDeath", "Hurt"}},
+    };
+    for (const auto& c : cases) {
+        AudioLibrary::WaitForSynthesis();
+        AudioLibrary::Clear();
+        game::PrepareFighterVoices(c.female, c.hero, c.boss);
+        const std::string who = std::string(c.female ? "female " : "male ") + (c.hero ? "hero" : c.boss ? "boss" : "enemy");
+        for (const std::string& name : c.asked)
+            EXPECT_TRUE(AudioLibrary::IsAskedFor(*AudioLibrary::Get(name))) << who << ": " << name;
+        for (const std::string& name : c.notAsked)
+            EXPECT_FALSE(AudioLibrary::IsAskedFor(*AudioLibrary::Get(name))) << who << ": " << name;
+    }
+    for (const bool female : {false, true})
+        for (const bool hero : {false, true})
+            for (const bool boss : {false, true})
+                for (const std::string& name : game::FighterVoices(female, hero, boss))
+                    EXPECT_TRUE(AudioLibrary::Get(name)) << name << " is no effect of the set";
     AudioLibrary::WaitForSynthesis();
     AudioLibrary::Clear();
 }
