@@ -158,15 +158,11 @@ void GlRenderer::BuildMeshes() {
         }
     }
 
-    // -1..1 corners as a triangle strip: blobs (instanced) and full-screen passes.
+    // -1..1 corners as a triangle strip: the blobs' quad (instanced, see below).
     const float corners[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-    glGenVertexArrays(1, &_quadVao);
-    glBindVertexArray(_quadVao);
     glGenBuffers(1, &_quadVbo);
     glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
 
     // The sky: rows from the bottom of the screen to the top; 12 bands keep the smoothstep
     // curve of the gradient without visible steps.
@@ -203,6 +199,10 @@ void GlRenderer::BuildMeshes() {
                 const auto j0 = static_cast<uint16_t>(i0 + kAround + 1), j1 = static_cast<uint16_t>(j0 + 1);
                 idx.insert(idx.end(), {i0, j0, i1, i1, j0, j1});
             }
+        // Then the screen tint and flash: a quad past the screen's corners at full weight, drawn
+        // by the same program with the same blend, so it costs no program or driver state of its own.
+        _overlayFirstVertex = static_cast<GLint>(verts.size() / 3);
+        for (float angle : {-2.3561945f, -0.7853982f, 2.3561945f, 0.7853982f}) verts.insert(verts.end(), {1.5f, angle, 1.0f});
         MakeStaticVertexArray(verts, 3, _vignetteVao, _vignetteVbo);
         glGenBuffers(1, &_vignetteEbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _vignetteEbo);
@@ -300,7 +300,7 @@ void GlRenderer::DeleteObjects() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ebo);
     }
-    GLuint vaos[] = {_quadVao, _skyVao, _blobVao, _particleVao, _uiVao, _vignetteVao};
+    GLuint vaos[] = {_skyVao, _blobVao, _particleVao, _uiVao, _vignetteVao};
     glDeleteVertexArrays(static_cast<GLsizei>(std::size(vaos)), vaos);
     GLuint buffers[] = {_instanceVbo, _quadVbo, _skyVbo, _blobVbo, _particleVbo, _particleEbo, _uiVbo, _uiEbo, _vignetteVbo, _vignetteEbo};
     glDeleteBuffers(static_cast<GLsizei>(std::size(buffers)), buffers);
@@ -319,7 +319,7 @@ void GlRenderer::DeleteObjects() {
 std::vector<GlRenderer::Program*> GlRenderer::AllPrograms() {
     // In the order of AllShaderPrograms.
     return {&_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3], &_outline, &_blob, &_particle, &_ui[0], &_ui[1],
-            &_sky, &_overlay, &_vignetteProgram};
+            &_sky, &_vignetteProgram};
 }
 
 bool GlRenderer::EnsureProgram(Program& p) {
@@ -344,7 +344,7 @@ void GlRenderer::OnContextLost() {
         p->refused = false;
     }
     _meshes = {};
-    _instanceVbo = _quadVao = _quadVbo = _blobVao = _blobVbo = 0;
+    _instanceVbo = _quadVbo = _blobVao = _blobVbo = 0;
     _particleVao = _particleVbo = _particleEbo = _uiVao = _uiVbo = _uiEbo = 0;
     _vignetteVao = _vignetteVbo = _vignetteEbo = 0;
     _vignetteIndices = 0;

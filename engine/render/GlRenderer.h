@@ -122,15 +122,16 @@ private:
 
     // _mesh[textured + 2 * grey] (the grey two linked when first drawn); _ui[image, flat]: see
     // AllShaderPrograms.
-    Program _mesh[4], _outline, _blob, _particle, _ui[2], _sky, _overlay, _vignetteProgram;
+    Program _mesh[4], _outline, _blob, _particle, _ui[2], _sky, _vignetteProgram;
     std::array<Mesh, 6 * 2> _meshes{};  // shape + 6 * level of detail
     GLuint _instanceVbo = 0;
     size_t _instanceCapacity = 0;
-    GLuint _quadVao = 0, _quadVbo = 0;  // -1..1 corners for blobs and full-screen passes
+    GLuint _quadVbo = 0;  // -1..1 corners of the blobs' quad
     GLuint _skyVao = 0, _skyVbo = 0;   // the sky's bands as one triangle strip
     GLsizei _skyVertices = 0;
     GLuint _vignetteVao = 0, _vignetteVbo = 0, _vignetteEbo = 0;
     GLsizei _vignetteIndices = 0;
+    GLint _overlayFirstVertex = 0;  // the tint's quad, after the ring in the vignette's buffer
     GLuint _blobVao = 0, _blobVbo = 0;
     size_t _blobCapacity = 0;
     GLuint _particleVao = 0, _particleVbo = 0, _particleEbo = 0;

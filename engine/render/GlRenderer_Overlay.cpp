@@ -28,11 +28,11 @@ void GlRenderer::DrawScreenEffects() {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
     const glm::vec4 vignette = VignetteNow();
+    Program& p = _vignetteProgram;  // the ring and the tint's quad
     if (vignette.a > 0.001f) {
-        glUseProgram(_vignetteProgram.id);
-        glUniform4f(_vignetteProgram.U("u_color"), vignette.r, vignette.g, vignette.b, vignette.a);
-        glUniform1f(_vignetteProgram.U("u_aspect"),
-                    static_cast<float>(_viewWidth) / static_cast<float>(std::max(1, _viewHeight)) / (16.0f / 9.0f));
+        glUseProgram(p.id);
+        glUniform4f(p.U("u_color"), vignette.r, vignette.g, vignette.b, vignette.a);
+        glUniform1f(p.U("u_aspect"), static_cast<float>(_viewWidth) / static_cast<float>(std::max(1, _viewHeight)) / (16.0f / 9.0f));
         glBindVertexArray(_vignetteVao);
         glDrawElements(GL_TRIANGLES, _vignetteIndices, GL_UNSIGNED_SHORT, nullptr);
         ++_stats.drawCalls;
@@ -44,11 +44,11 @@ void GlRenderer::DrawScreenEffects() {
         if (flash.a > tint.a) tint = flash;
     }
     if (tint.a <= 0.001f) return;
-    glUseProgram(_overlay.id);
-    glUniform1f(_overlay.U("u_depth"), 0.0f);
-    glUniform4f(_overlay.U("u_tint"), tint.r, tint.g, tint.b, std::clamp(tint.a, 0.0f, 1.0f));
-    glBindVertexArray(_quadVao);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glUseProgram(p.id);
+    glUniform4f(p.U("u_color"), tint.r, tint.g, tint.b, std::clamp(tint.a, 0.0f, 1.0f));
+    glUniform1f(p.U("u_aspect"), 1.0f);
+    glBindVertexArray(_vignetteVao);
+    glDrawArrays(GL_TRIANGLE_STRIP, _overlayFirstVertex, 4);
     ++_stats.drawCalls;
 }
 

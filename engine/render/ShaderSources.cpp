@@ -231,17 +231,6 @@ void main() {
 }
 )";
 
-// Full-screen passes: the sky behind everything (drawn at the far plane) and the overlays.
-constexpr std::string_view kScreenVert = R"(#version 300 es
-layout(location = 0) in vec2 a_corner;  // -1..1
-uniform float u_depth;
-out vec2 v_uv;  // 0..1, y up
-void main() {
-    v_uv = a_corner * 0.5 + 0.5;
-    gl_Position = vec4(a_corner, u_depth, 1.0);
-}
-)";
-
 // The sky: a strip of horizontal bands whose rows carry the gradient, so a pixel costs one
 // interpolated colour; drawn first, over the whole view, with no depth test (see DrawSky).
 constexpr std::string_view kSkyVert = R"(#version 300 es
@@ -267,18 +256,9 @@ void main() {
 )";
 
 // A flat full-screen tint (flashes, fades).
-constexpr std::string_view kOverlayFrag = R"(#version 300 es
-precision mediump float;
-in vec2 v_uv;
-uniform vec4 u_tint;  // rgb, strength
-out vec4 o_color;
-void main() {
-    o_color = u_tint;
-}
-)";
-
 // The vignette: a ring mesh over the screen's edges only, its fall-off in the vertex alphas,
-// so the clear middle costs nothing and the rest is one flat blend.
+// so the clear middle costs nothing and the rest is one flat blend. The screen's tint and flash
+// are a quad past its corners at full weight (u_aspect 1), drawn by the same program.
 constexpr std::string_view kVignetteVert = R"(#version 300 es
 layout(location = 0) in vec3 a_polar;  // radius, angle, weight
 uniform float u_aspect;  // (width / height) / (16 / 9): keeps the ring round on wider screens
@@ -307,9 +287,9 @@ const std::vector<ShaderSource>& AllShaderSources() {
         {"outline.frag", ShaderStage::Fragment, kOutlineFrag},  {"blob.vert", ShaderStage::Vertex, kBlobVert},
         {"blob.frag", ShaderStage::Fragment, kBlobFrag},        {"particle.vert", ShaderStage::Vertex, kParticleVert},
         {"particle.frag", ShaderStage::Fragment, kParticleFrag}, {"ui.vert", ShaderStage::Vertex, kUiVert},
-        {"ui.frag", ShaderStage::Fragment, kUiFrag},            {"screen.vert", ShaderStage::Vertex, kScreenVert},
+        {"ui.frag", ShaderStage::Fragment, kUiFrag},
         {"sky.vert", ShaderStage::Vertex, kSkyVert},
-        {"sky.frag", ShaderStage::Fragment, kSkyFrag},          {"overlay.frag", ShaderStage::Fragment, kOverlayFrag},
+        {"sky.frag", ShaderStage::Fragment, kSkyFrag},
         {"vignette.vert", ShaderStage::Vertex, kVignetteVert},  {"vignette.frag", ShaderStage::Fragment, kVignetteFrag},
     };
     return all;
@@ -327,7 +307,6 @@ const std::vector<ShaderProgramSources>& AllShaderPrograms() {
         {"ui.vert", "ui.frag", ""},
         {"ui.vert", "ui.frag", "UNTEXTURED"},
         {"sky.vert", "sky.frag", ""},
-        {"screen.vert", "overlay.frag", ""},
         {"vignette.vert", "vignette.frag", ""},
     };
     return all;
