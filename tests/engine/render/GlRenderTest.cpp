@@ -212,6 +212,34 @@ TEST_F(GlRender, InterfaceDrawsAHalfFilledBarOverTheScene) {
     EXPECT_GT(p.At(450, 20).r, 0.5f);             // above the bar: sky again
 }
 
+// A tiled texture seen from afar is drawn from its smaller levels, each the mean of the one
+// above: a fine red and blue check becomes purple, not red, blue or black (a missing level).
+TEST_F(GlRender, AMipmappedTextureSeenFromAfarShowsTheMeanOfItsTexels) {
+    MakeSideCamera();
+    auto img = ImageLibrary::Get("Test/FineCheck");
+    img->width = 64;
+    img->height = 8;  // not square: the levels go down to 1 x 1 with the height at 1 first
+    img->rgba.clear();
+    for (int y = 0; y < img->height; ++y)
+        for (int x = 0; x < img->width; ++x) {
+            const bool red = (x + y) % 2 == 0;
+            img->rgba.insert(img->rgba.end(), {uint8_t(red ? 255 : 0), 0, uint8_t(red ? 0 : 255), 255});
+        }
+    img->filterLinear = img->repeat = true;
+    ++img->version;
+    auto* tile = MakeShape("Tile", PrimitiveShape::Quad, {0, 1.5f, 0}, {0.2f, 0.2f, 1}, Color::White());
+    tile->material = "Unlit";
+    tile->transform().SetEulerAngles({0, -90, 0});
+    tile->texture = "Test/FineCheck";
+    const Pixels p = Render();
+    const glm::ivec2 c = ScreenOf({0, 1.5f, 0});
+    const glm::vec3 seen = p.At(c.x, c.y);
+    EXPECT_NEAR(seen.r, 0.5f, 0.12f) << glm::to_string(seen);
+    EXPECT_NEAR(seen.b, 0.5f, 0.12f) << glm::to_string(seen);
+    EXPECT_LT(seen.g, 0.05f) << glm::to_string(seen);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(GlRender, InterfaceGlyphsClipAndGreyMaterial) {
     UiDrawList& l = UiDrawList::Current();
     auto atlas = ImageLibrary::Get("Test/Glyphs");

@@ -111,6 +111,17 @@ TEST_F(ImageFillRender, TheGlyphAtlasIsPackedAgainFromTheFontsWhenWantedAfterThe
         return sum;
     };
     const uint64_t packed = checksum();
+    // The texture stops under the lowest glyph: every glyph lies inside it, and the last row is
+    // the empty padding under the lowest.
+    float lowest = 0.0f;
+    for (char32_t c = 32; c < 256; ++c)  // printable ASCII and Latin-1, what the atlas holds
+        for (const bool bold : {false, true}) {
+            const ui::GlyphInfo& g = atlas.Glyph(c, bold);
+            EXPECT_LE(g.uvMax.y, 1.0f) << static_cast<int>(c);
+            lowest = std::max(lowest, g.uvMax.y);
+        }
+    EXPECT_GT(lowest * static_cast<float>(atlas.height()), static_cast<float>(atlas.height() - 3));
+    for (int x = 0; x < atlas.width(); ++x) ASSERT_EQ(atlas.CoverageAt(x, atlas.height() - 1), 0) << x;
     MakeSideCamera();
     DuelScene s = MakeDuelScene();
     s.blue->texture = ui::FontAtlas::kImageName;
