@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 #include "engine/SourcePaths.h"
 
@@ -49,14 +50,37 @@ public:
     /// What starts a program of this build: nothing, or the emulator of a cross build
     /// (RUMBLE_TEST_RUNNER=qemu-aarch64, set by scripts/cross-arm64).
     static std::string Runner() {
+        const std::string r = RunnerName();
+        return r.empty() ? r : r + " ";
+    }
+    static std::string RunnerName() {
         const char* r = std::getenv("RUMBLE_TEST_RUNNER");
-        return r && *r ? std::string(r) + " " : std::string();
+        return r ? r : "";
     }
     std::string Trace(const std::string& name) const { return Slurp(_dir / (name + ".jsonl")); }
     std::string Output() const { return Slurp(_dir / "out.txt"); }
 
 private:
     fs::path _dir;
+};
+
+/// The game program's command line for a forked child to exec, through the runner of a cross
+/// build like RunFolder::Run. Made before the fork, so that the child only calls exec.
+class GameCommand {
+public:
+    GameCommand(std::initializer_list<std::string> args) {
+        if (const std::string runner = RunFolder::RunnerName(); !runner.empty()) _words.push_back(runner);
+        _words.push_back(std::string(engine::kBinaryDir) + "/bin/rumble");
+        _words.insert(_words.end(), args);
+        for (std::string& w : _words) _argv.push_back(w.data());
+        _argv.push_back(nullptr);
+    }
+    /// In the child: becomes the game (returns only if that fails).
+    void Exec() const { execvp(_argv[0], _argv.data()); }
+
+private:
+    std::vector<std::string> _words;
+    std::vector<char*> _argv;
 };
 
 }  // namespace game_run

@@ -120,14 +120,13 @@ TEST_F(HeadlessRunTest, AStoreAnotherProgramHoldsNeitherStopsTheStartNorLosesIts
 /// Starts the game headless until told to stop, waits until it plays, sends `sig`, returns the
 /// exit status (-1 when it did not exit by itself).
 int StopWith(int sig, const game_run::RunFolder& run, const std::string& name) {
-    const std::string bin = std::string(engine::kBinaryDir) + "/bin/rumble";
     const std::string trace = (run / (name + ".jsonl")).string(), data = (run / (name + "-data")).string();
+    // Nobody plays the hero: the battle runs until the signal.
+    const game_run::GameCommand game{"--headless", "--data-dir", data, "--trace", trace};
     pid_t pid = fork();
     if (pid == 0) {
         std::freopen((run / (name + ".out")).string().c_str(), "w", stderr);
-        // Nobody plays the hero: the battle runs until the signal.
-        execl(bin.c_str(), bin.c_str(), "--headless", "--data-dir", data.c_str(), "--trace", trace.c_str(),
-              static_cast<char*>(nullptr));
+        game.Exec();
         _exit(127);
     }
     // Until the first saves of a first start are in the trace (they are flushed at once), then

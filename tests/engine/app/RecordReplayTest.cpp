@@ -138,13 +138,13 @@ TEST_F(RecordReplayTest, ARunThatCrashesKeepsItsRecordingWholeAndReplayable) {
         SCOPED_TRACE(sig);
         const std::string rec = (run / ("crash" + std::to_string(sig) + ".jsonl")).string();
         const std::string data = (run / ("crash-data" + std::to_string(sig))).string();
+        const game_run::GameCommand game{"--headless", "--autoplay", "--data-dir", data, "--record", rec};
         pid_t pid = fork();
         if (pid == 0) {
             const rlimit noCore{0, 0};  // the crash is the point: no core file left behind
             setrlimit(RLIMIT_CORE, &noCore);
             std::freopen((run / "crash.out").string().c_str(), "w", stderr);
-            execl(bin.c_str(), bin.c_str(), "--headless", "--autoplay", "--data-dir", data.c_str(), "--record", rec.c_str(),
-                  static_cast<char*>(nullptr));
+            game.Exec();
             _exit(127);
         }
         for (int i = 0; i < 200 && game_run::Slurp(rec).size() < 20000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -139,8 +139,11 @@ TEST_F(Settings, CloseStoresTheShownDifficultyAndPopsTheWindow) {
 }
 
 TEST_F(Settings, QuitButtonEndsTheGame) {
-    // In a child process: quitting cannot be undone in this one.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a child process: quitting cannot be undone in this one. The child starts the test program
+    // afresh, as other threads are running; under a cross build's emulator, which the child could
+    // not start again, it is forked as it is.
+    const char* runner = std::getenv("RUMBLE_TEST_RUNNER");
+    GTEST_FLAG_SET(death_test_style, runner && *runner ? "fast" : "threadsafe");
     EXPECT_EXIT(
         {
             SettingPlane* w = Open();

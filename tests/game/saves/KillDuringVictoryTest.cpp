@@ -45,12 +45,12 @@ void MakeBaseStore(const fs::path& dir) {
 }
 
 pid_t StartBattle(const fs::path& data, const fs::path& trace, const char* battles = "1") {
-    const std::string bin = std::string(engine::kBinaryDir) + "/bin/rumble";
+    const game_run::GameCommand game{"--headless", "--autoplay", "--battles", battles, "--seed", "3",
+                                     "--data-dir", data.string(), "--trace", trace.string()};
     pid_t pid = fork();
     if (pid == 0) {
         std::freopen("/dev/null", "w", stderr);
-        execl(bin.c_str(), bin.c_str(), "--headless", "--autoplay", "--battles", battles, "--seed", "3", "--data-dir",
-              data.string().c_str(), "--trace", trace.string().c_str(), static_cast<char*>(nullptr));
+        game.Exec();
         _exit(127);
     }
     return pid;
