@@ -427,12 +427,12 @@ void GlRenderer::UploadMipLevels(const Image& image) {
     // blit of its own, whose pixel code it compiles and keeps for the context's life.
     const size_t channels = image.alphaOnly ? 1 : 4;
     const GLenum internal = image.alphaOnly ? GL_R8 : GL_RGBA8, format = image.alphaOnly ? GL_RED : GL_RGBA;
-    std::vector<uint8_t> level = image.rgba;
     auto w = static_cast<size_t>(std::max(image.width, 1)), h = static_cast<size_t>(std::max(image.height, 1));
-    if (level.size() < w * h * channels) return;
+    if (image.rgba.size() < w * h * channels) return;
+    std::vector<uint8_t> level;
     for (GLint n = 1; w > 1 || h > 1; ++n) {
         size_t hw = 0, hh = 0;
-        level = HalfSize(level, w, h, channels, hw, hh);
+        level = HalfSize(n == 1 ? image.rgba : level, w, h, channels, hw, hh);
         w = hw;
         h = hh;
         glTexImage2D(GL_TEXTURE_2D, n, static_cast<GLint>(internal), static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0,
