@@ -39,7 +39,7 @@ public:
 
     /// Runs `rumble ARGS` with stdout and stderr in out.txt; returns the exit code (-1 if killed).
     int Run(const std::string& args) const {
-        const std::string cmd = Runner() + std::string(engine::kBinaryDir) + "/bin/rumble " + args + " >" + (_dir / "out.txt").string() + " 2>&1";
+        const std::string cmd = Runner() + GameProgram() + " " + args + " >" + (_dir / "out.txt").string() + " 2>&1";
         const int rc = std::system(cmd.c_str());
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
@@ -57,6 +57,8 @@ public:
         const char* r = std::getenv("RUMBLE_TEST_RUNNER");
         return r ? r : "";
     }
+    /// The game program of this build.
+    static std::string GameProgram() { return std::string(engine::kBinaryDir) + "/bin/rumble"; }
     std::string Trace(const std::string& name) const { return Slurp(_dir / (name + ".jsonl")); }
     std::string Output() const { return Slurp(_dir / "out.txt"); }
 
@@ -70,11 +72,13 @@ class GameCommand {
 public:
     GameCommand(std::initializer_list<std::string> args) {
         if (const std::string runner = RunFolder::RunnerName(); !runner.empty()) _words.push_back(runner);
-        _words.push_back(std::string(engine::kBinaryDir) + "/bin/rumble");
+        _words.push_back(RunFolder::GameProgram());
         _words.insert(_words.end(), args);
         for (std::string& w : _words) _argv.push_back(w.data());
         _argv.push_back(nullptr);
     }
+    GameCommand(const GameCommand&) = delete;  // the argument pointers point into this one's words
+    GameCommand& operator=(const GameCommand&) = delete;
     /// In the child: becomes the game (returns only if that fails).
     void Exec() const { execvp(_argv[0], _argv.data()); }
 

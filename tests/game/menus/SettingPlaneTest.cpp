@@ -2,7 +2,6 @@
 // the vibration switch saving at once and announcing the change, close and quit.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 
 #include "engine/app/Application.h"
@@ -12,6 +11,7 @@
 #include "game/menus/MenuWindowFixture.h"
 #include "game/menus/SettingPlane.h"
 #include "game/ui/UIWindowManager.h"
+#include "support/GameRun.h"
 
 namespace menu_test {
 namespace {
@@ -142,8 +142,7 @@ TEST_F(Settings, QuitButtonEndsTheGame) {
     // In a child process: quitting cannot be undone in this one. The child starts the test program
     // afresh, as other threads are running; under a cross build's emulator, which the child could
     // not start again, it is forked as it is.
-    const char* runner = std::getenv("RUMBLE_TEST_RUNNER");
-    GTEST_FLAG_SET(death_test_style, runner && *runner ? "fast" : "threadsafe");
+    GTEST_FLAG_SET(death_test_style, game_run::RunFolder::RunnerName().empty() ? "threadsafe" : "fast");
     EXPECT_EXIT(
         {
             SettingPlane* w = Open();
