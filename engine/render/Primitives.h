@@ -27,8 +27,9 @@ struct PrimitiveMesh {
 
 /// Levels of detail: 0 for shapes big on screen, 1 for small ones (round shapes only differ).
 constexpr int kPrimitiveLods = 2;
-/// Below this radius on screen (pixels) a round shape is drawn with the far mesh.
-constexpr float kFarLodPixels = 28.0f;
+/// Below this radius of its curve on screen (pixels) a round shape is drawn with the far mesh:
+/// its eight segments keep the silhouette within 1.2 pixels of the circle there.
+constexpr float kFarLodPixels = 16.0f;
 
 const PrimitiveMesh& GetPrimitiveMesh(PrimitiveShape shape, int lod = 0);
 

@@ -292,6 +292,38 @@ TEST_F(RenderSceneTest, OneBlobShadowPerBodyFadingWithHeight) {
     EXPECT_NEAR(scene.blobs[0].centre.y, standing.centre.y, 1e-5f);  // still on the floor
 }
 
+// Round shapes switch to the far mesh by the radius of their curve on screen: a long thin limb is
+// as coarse a circle across as a small ball, and a shape keeps its mesh as it turns. The side
+// camera sees 99 pixels a metre at the shapes' depth of 10 m; the switch is below 16 pixels.
+TEST_F(RenderSceneTest, RoundShapesPickTheirMeshByTheRadiusOfTheirCurve) {
+    Camera* cam = MakeSideCamera();
+    struct Case {
+        const char* what;
+        PrimitiveShape shape;
+        glm::vec3 size, euler;
+        int lod;
+    } cases[] = {
+        {"a ball 30 px across", PrimitiveShape::Sphere, {0.3f, 0.3f, 0.3f}, {0, 0, 0}, 1},
+        {"the same ball turned", PrimitiveShape::Sphere, {0.3f, 0.3f, 0.3f}, {35, 45, 20}, 1},
+        {"a ball 60 px across", PrimitiveShape::Sphere, {0.6f, 0.6f, 0.6f}, {0, 0, 0}, 0},
+        {"the same ball turned", PrimitiveShape::Sphere, {0.6f, 0.6f, 0.6f}, {35, 45, 20}, 0},
+        {"a thin limb 2 m long", PrimitiveShape::Capsule, {0.15f, 2.0f, 0.15f}, {0, 0, 30}, 1},
+        {"a thick limb as long", PrimitiveShape::Capsule, {0.6f, 2.0f, 0.6f}, {0, 0, 30}, 0},
+        {"a thin pipe 2 m long", PrimitiveShape::Cylinder, {0.15f, 2.0f, 0.15f}, {0, 0, 0}, 1},
+        {"a wide drum", PrimitiveShape::Cylinder, {0.8f, 0.3f, 0.8f}, {0, 0, 0}, 0},
+        {"a box is never coarsened", PrimitiveShape::Box, {0.1f, 0.1f, 0.1f}, {0, 0, 0}, 0},
+    };
+    MeshRenderer* previous = nullptr;
+    for (const Case& c : cases) {
+        if (previous) previous->visible = false;
+        previous = MakeShape(c.what, c.shape, {0, 1.5f, 0}, c.size, Color::White());
+        previous->transform().SetEulerAngles(c.euler);
+        Build(cam);
+        ASSERT_EQ(scene.batches.size(), 1u) << c.what;
+        EXPECT_EQ(scene.batches[0].lod, c.lod) << c.what;
+    }
+}
+
 TEST_F(RenderSceneTest, MirroredObjectsGetTheirOwnBatch) {
     Camera* cam = MakeSideCamera();
     MakeShape("A", PrimitiveShape::Box, {0, 0, 0}, {1, 1, 1}, Color::White());
