@@ -266,7 +266,7 @@ bool GlRenderer::EnsureObjects() {
                   " linked and kept there");
     BuildMeshes();
     const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    _flushAfterOpaque = IsSoftwareRasteriser(rendererName ? rendererName : "");
+    _flushOpaqueEarly = IsSoftwareRasteriser(rendererName ? rendererName : "");
 
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &_whiteTexture);

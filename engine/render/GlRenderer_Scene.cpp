@@ -54,11 +54,11 @@ void GlRenderer::DrawScene(RenderScene& scene, bool flipY) {
     DrawMeshBatches(scene, BatchPass::Opaque, flipY);
     // A software rasteriser bins the whole frame on this thread and only starts its raster
     // threads at a flush; left to itself it flushed partway into the frame and made this thread
-    // wait for them there. Handing it the street here lets those threads fill the picture while
-    // this one works out the vertices of the glows, effects and interface (the 95th percentile of
-    // a battle frame fell by a seventh to a quarter). A GPU gets no such split: on a tiler a
-    // flush in mid-frame can cost a second pass over the tiles.
-    if (_flushAfterOpaque) glFlush();
+    // wait for them there. The opaque pass hands them its draws a few at a time (see
+    // DrawMeshBatches) and the rest of the street here, so those threads fill the picture while
+    // this one works out the vertices of the next draws, the glows, effects and interface. A GPU
+    // gets no such split: on a tiler a flush in mid-frame can cost a second pass over the tiles.
+    if (_flushOpaqueEarly) glFlush();
     DrawMeshBatches(scene, BatchPass::Outline, flipY);
     DrawBlobs(scene);
     DrawMeshBatches(scene, BatchPass::Transparent, flipY);
@@ -152,6 +152,7 @@ void GlRenderer::DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY)
     }
     glCullFace(pass == BatchPass::Outline ? GL_FRONT : GL_BACK);
     glActiveTexture(GL_TEXTURE0);
+    int opaqueDraws = 0;
 
     for (const MeshBatch& b : scene.batches) {
         if (b.pass != pass) continue;
@@ -179,6 +180,10 @@ void GlRenderer::DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY)
             glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * 16));
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.count));
         ++_stats.drawCalls;
+        // Every few opaque draws go to the raster threads at once, rather than all of the street
+        // at its end: they start filling while this thread bins the next ones. Fewer draws a
+        // flush leave those threads waiting on each other at the end of every flush.
+        if (_flushOpaqueEarly && pass == BatchPass::Opaque && ++opaqueDraws % kOpaqueDrawsPerFlush == 0) glFlush();
         if (pass != BatchPass::Outline) _stats.instances += static_cast<int>(b.count);
         _stats.triangles += m.triangles * static_cast<int>(b.count);
     }
