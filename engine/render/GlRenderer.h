@@ -113,7 +113,7 @@ private:
     int _warmUpIn = 0;  // frames until the mesh variants are drawn once (0: done)
     bool _failed = false;  // shaders would not build: stop trying and say so once
     bool _flushOpaqueEarly = false;  // a software rasteriser: start its threads on the street early
-    static constexpr int kOpaqueDrawsPerFlush = 4;
+    static constexpr int kOpaqueDrawsBeforeFlush = 4;
     // Faults said once (or a few times) in this renderer's life, not on every frame.
     bool _refusedUiList = false;
     int _glErrorsReported = 0;

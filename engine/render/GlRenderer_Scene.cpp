@@ -54,7 +54,7 @@ void GlRenderer::DrawScene(RenderScene& scene, bool flipY) {
     DrawMeshBatches(scene, BatchPass::Opaque, flipY);
     // A software rasteriser bins the whole frame on this thread and only starts its raster
     // threads at a flush; left to itself it flushed partway into the frame and made this thread
-    // wait for them there. The opaque pass hands them its draws a few at a time (see
+    // wait for them there. The opaque pass hands them its first draws early (see
     // DrawMeshBatches) and the rest of the street here, so those threads fill the picture while
     // this one works out the vertices of the next draws, the glows, effects and interface. A GPU
     // gets no such split: on a tiler a flush in mid-frame can cost a second pass over the tiles.
@@ -180,10 +180,11 @@ void GlRenderer::DrawMeshBatches(RenderScene& scene, BatchPass pass, bool flipY)
             glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + a * 16));
         glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(b.count));
         ++_stats.drawCalls;
-        // Every few opaque draws go to the raster threads at once, rather than all of the street
-        // at its end: they start filling while this thread bins the next ones. Fewer draws a
-        // flush leave those threads waiting on each other at the end of every flush.
-        if (_flushOpaqueEarly && pass == BatchPass::Opaque && ++opaqueDraws % kOpaqueDrawsPerFlush == 0) glFlush();
+        // The first few opaque draws go to the raster threads on their own, so they start filling
+        // while this thread bins the rest of the street. One such flush only: each holds a set
+        // of the driver's bins in memory while it waits and ends with its threads waiting for
+        // each other; a flush every four draws was no faster and held 1-2 MB more.
+        if (_flushOpaqueEarly && pass == BatchPass::Opaque && ++opaqueDraws == kOpaqueDrawsBeforeFlush) glFlush();
         if (pass != BatchPass::Outline) _stats.instances += static_cast<int>(b.count);
         _stats.triangles += m.triangles * static_cast<int>(b.count);
     }
