@@ -268,9 +268,12 @@ void RenderScene::AddMeshInstance(const GameObject& obj, const MeshRenderer& mr)
     // How round a silhouette looks depends on the radius of its curve, not on the shape's length:
     // a long thin limb is as coarse a circle across as a small ball. Capsules and cylinders curve
     // around their x and z axes; a sphere around all three.
-    float curve = std::max(glm::length(c0), glm::length(c2));
-    if (mr.shape == PrimitiveShape::Sphere) curve = std::max(curve, glm::length(c1));
-    const int lod = round && 0.5f * curve / std::max(depth, 0.01f) * _pixelsPerMetre < kFarLodPixels ? 1 : 0;
+    int lod = 0;
+    if (round) {
+        float curve = std::max(glm::length(c0), glm::length(c2));
+        if (mr.shape == PrimitiveShape::Sphere) curve = std::max(curve, glm::length(c1));
+        lod = 0.5f * curve / std::max(depth, 0.01f) * _pixelsPerMetre < kFarLodPixels ? 1 : 0;
+    }
     Slot& slot = SlotFor(mr.shape, mr.texture, transparent ? BatchPass::Transparent : BatchPass::Opaque, mirrored, lod,
                          material == MeshMaterial::Grey);
     if (!transparent && !round) AddCover(m, mr.shape, radius, depth);
