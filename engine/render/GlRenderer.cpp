@@ -318,7 +318,7 @@ void GlRenderer::DeleteObjects() {
 
 std::vector<GlRenderer::Program*> GlRenderer::AllPrograms() {
     // In the order of AllShaderPrograms.
-    return {&_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3], &_outline, &_blob, &_particle, &_ui[0], &_ui[1],
+    return {&_mesh[0], &_mesh[1], &_mesh[2], &_mesh[3], &_outline, &_blob, &_particle, &_ui[0], &_ui[1], &_ui[2], &_ui[3],
             &_sky, &_vignetteProgram};
 }
 

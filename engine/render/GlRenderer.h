@@ -121,9 +121,10 @@ private:
     int _viewX = 0, _viewY = 0;  // GL viewport origin (bottom left)
     RenderStats _stats;
 
-    // _mesh[textured + 2 * grey] (the grey two linked when first drawn); _ui[image, flat]: see
-    // AllShaderPrograms.
-    Program _mesh[4], _outline, _blob, _particle, _ui[2], _sky, _vignetteProgram;
+    // _mesh[textured + 2 * grey] (the grey two linked when first drawn); _ui[UiImage, UiFlat,
+    // UiGlyphs, UiGrey] (the grey one linked when first drawn): see AllShaderPrograms.
+    enum UiProgram { UiImage, UiFlat, UiGlyphs, UiGrey };
+    Program _mesh[4], _outline, _blob, _particle, _ui[4], _sky, _vignetteProgram;
     std::array<Mesh, 6 * 2> _meshes{};  // shape + 6 * level of detail
     GLuint _instanceVbo = 0;
     size_t _instanceCapacity = 0;

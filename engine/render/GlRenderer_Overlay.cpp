@@ -79,17 +79,15 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
 
-    for (Program& p : _ui) {
+    const auto setUniforms = [this](Program& p) {
         glUseProgram(p.id);
         glUniform2f(p.U("u_screen"), static_cast<float>(_viewWidth), static_cast<float>(_viewHeight));
         glUniform1i(p.U("u_texture"), 0);
-    }
-    // The image program's two switches, as this list last set them.
-    float coverage = 0.0f, grey = 0.0f;
-    glUseProgram(_ui[0].id);
-    glUniform1f(_ui[0].U("u_coverage"), coverage);
-    glUniform1f(_ui[0].U("u_grey"), grey);
-    GLuint current = _ui[0].id;
+    };
+    for (Program& p : _ui)
+        if (p.id) setUniforms(p);
+    GLuint current = _ui[UiImage].id;
+    glUseProgram(current);
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -125,19 +123,21 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         } else {
             glScissor(_viewX, _viewY, _viewWidth, _viewHeight);
         }
-        // Glyphs and grey shapes go through the image program (a shape with no image samples white).
-        const bool isGrey = !c.alphaOnlyImage && c.material == "Grey";
-        const int variant = c.image.empty() && !c.alphaOnlyImage && !isGrey ? 1 : 0;
+        // A grey shape with no image samples white; the grey program is linked when first
+        // needed, and one that will not build leaves its pictures in colour.
+        UiProgram variant = c.alphaOnlyImage ? UiGlyphs : c.material == "Grey" ? UiGrey : c.image.empty() ? UiFlat : UiImage;
+        if (variant == UiGrey && !_ui[UiGrey].id) {
+            if (EnsureProgram(_ui[UiGrey]))
+                setUniforms(_ui[UiGrey]);
+            else
+                variant = UiImage;
+            current = 0;  // setUniforms, or nothing, made some other program current
+        }
         if (_ui[variant].id != current) {
             current = _ui[variant].id;
             glUseProgram(current);
         }
-        if (variant == 0) {
-            const float wantCoverage = c.alphaOnlyImage ? 1.0f : 0.0f, wantGrey = isGrey ? 1.0f : 0.0f;
-            if (wantCoverage != coverage) glUniform1f(_ui[0].U("u_coverage"), coverage = wantCoverage);
-            if (wantGrey != grey) glUniform1f(_ui[0].U("u_grey"), grey = wantGrey);
-            glBindTexture(GL_TEXTURE_2D, TextureFor(c.image));
-        }
+        if (variant != UiFlat) glBindTexture(GL_TEXTURE_2D, TextureFor(c.image));
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
         ++_stats.drawCalls;

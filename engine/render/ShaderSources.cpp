@@ -207,25 +207,27 @@ void main() {
 }
 )";
 
-// Variants: UNTEXTURED (flat shapes: no fetch); images otherwise. Uniforms rather than programs
-// of their own, each of which would hold its own driver state: u_coverage 1 takes only the
-// image's alpha (a glyph atlas masking the vertex colour), u_grey 1 desaturates (the dead
-// heroes' portraits).
+// Variants: UNTEXTURED (flat shapes: no fetch); COVERAGE (a glyph atlas: only the image's alpha,
+// masking the vertex colour); GREY (desaturated: the dead heroes' portraits, linked when first
+// drawn); plain images otherwise. Programs rather than uniforms that switch the mixes off: a
+// software rasteriser runs every instruction for every pixel of the interface, a mix by 0 too,
+// and that was a tenth of the interface's time.
 constexpr std::string_view kUiFrag = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
 in vec4 v_color;
 uniform sampler2D u_texture;
-uniform float u_coverage;
-uniform float u_grey;
 out vec4 o_color;
 void main() {
 #if UNTEXTURED
     o_color = v_color;
+#elif COVERAGE
+    o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).a);
 #else
-    vec4 t = texture(u_texture, v_uv);
-    vec4 c = v_color * vec4(mix(t.rgb, vec3(1.0), u_coverage), t.a);
-    c.rgb = mix(c.rgb, vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)) * 0.8 + 0.05), u_grey);
+    vec4 c = v_color * texture(u_texture, v_uv);
+#if GREY
+    c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)) * 0.8 + 0.05);
+#endif
     o_color = c;
 #endif
 }
@@ -306,6 +308,8 @@ const std::vector<ShaderProgramSources>& AllShaderPrograms() {
         {"particle.vert", "particle.frag", ""},
         {"ui.vert", "ui.frag", ""},
         {"ui.vert", "ui.frag", "UNTEXTURED"},
+        {"ui.vert", "ui.frag", "COVERAGE"},
+        {"ui.vert", "ui.frag", "GREY", true},
         {"sky.vert", "sky.frag", ""},
         {"vignette.vert", "vignette.frag", ""},
     };
@@ -314,7 +318,7 @@ const std::vector<ShaderProgramSources>& AllShaderPrograms() {
 
 std::string WithDefines(std::string_view text, std::string_view defines) {
     // Every switch the sources test is defined, to 1 or 0, right after the #version line.
-    static constexpr std::string_view kSwitches[] = {"TEXTURED", "GREY", "UNTEXTURED"};
+    static constexpr std::string_view kSwitches[] = {"TEXTURED", "GREY", "UNTEXTURED", "COVERAGE"};
     const size_t eol = text.find('\n');
     std::string out(text.substr(0, eol + 1));
     for (std::string_view name : kSwitches) {
