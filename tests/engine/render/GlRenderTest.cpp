@@ -251,6 +251,13 @@ TEST_F(GlRender, InterfaceGlyphsClipAndGreyMaterial) {
     AddRect(l, 0, 0, 200, 50, {1, 0.9f, 0.1f, 1}, "Test/Glyphs", true);
     AddRect(l, 0, 100, 300, 50, {0.1f, 0.9f, 0.1f, 1}, "", false, {0, 100, 100, 50});  // clipped to 100 px wide
     AddRect(l, 0, 200, 100, 50, {0.9f, 0.1f, 0.1f, 1}, "", false, {0, 0, 0, 0}, "Grey");
+    // A red picture, plain and grey (each look its own program: the picture must stay in both).
+    auto red = ImageLibrary::Get("Test/Red");
+    red->width = red->height = 1;
+    red->rgba = {230, 20, 20, 255};
+    ++red->version;
+    AddRect(l, 200, 200, 100, 50, Color::White(), "Test/Red");
+    AddRect(l, 400, 200, 100, 50, Color::White(), "Test/Red", false, {0, 0, 0, 0}, "Grey");
     const Pixels p = Render();  // no camera: the dark clear colour behind
     const glm::vec3 covered = p.At(50, 25), uncovered = p.At(150, 25);
     EXPECT_GT(covered.r, 0.9f);
@@ -261,6 +268,10 @@ TEST_F(GlRender, InterfaceGlyphsClipAndGreyMaterial) {
     const glm::vec3 grey = p.At(50, 225);
     EXPECT_NEAR(grey.r, grey.g, 0.02f);
     EXPECT_GT(grey.r, 0.15f);
+    EXPECT_TRUE(IsReddish(p.At(250, 225))) << glm::to_string(p.At(250, 225));
+    const glm::vec3 greyPicture = p.At(450, 225);
+    EXPECT_NEAR(greyPicture.r, greyPicture.b, 0.02f) << glm::to_string(greyPicture);
+    EXPECT_NEAR(greyPicture.r, grey.r, 0.05f);  // the same red, desaturated the same way
 }
 
 TEST_F(GlRender, BadInterfaceIndicesAreRefusedNotRead) {
