@@ -125,7 +125,10 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
         }
         // A grey shape with no image samples white; the grey program is linked when first
         // needed, and one that will not build leaves its pictures in colour.
-        UiProgram variant = c.alphaOnlyImage ? UiGlyphs : c.material == "Grey" ? UiGrey : c.image.empty() ? UiFlat : UiImage;
+        UiProgram variant = c.alphaOnlyImage       ? UiGlyphs
+                            : c.material == "Grey" ? UiGrey
+                            : c.image.empty()      ? UiFlat
+                                                   : UiImage;
         if (variant == UiGrey && !_ui[UiGrey].id) {
             if (EnsureProgram(_ui[UiGrey]))
                 setUniforms(_ui[UiGrey]);

@@ -211,7 +211,7 @@ void main() {
 // masking the vertex colour); GREY (desaturated: the dead heroes' portraits, linked when first
 // drawn); plain images otherwise. Programs rather than uniforms that switch the mixes off: a
 // software rasteriser runs every instruction for every pixel of the interface, a mix by 0 too,
-// and that was a tenth of the interface's time.
+// and on llvmpipe those mixes were about a third of the interface's time.
 constexpr std::string_view kUiFrag = R"(#version 300 es
 precision mediump float;
 in vec2 v_uv;
