@@ -89,7 +89,7 @@ void main() {
 // shapes skip the fetch); GREY desaturates (the "Grey" material, linked when first drawn).
 constexpr std::string_view kMeshFrag = R"(#version 300 es
 precision mediump float;
-in vec2 v_uv;
+in highp vec2 v_uv;  // mediump is a half float on phones: texels off across a tiled or large texture
 in vec4 v_color;
 in vec3 v_add;
 in float v_fog;
@@ -181,7 +181,7 @@ void main() {
 
 constexpr std::string_view kParticleFrag = R"(#version 300 es
 precision mediump float;
-in vec2 v_uv;
+in highp vec2 v_uv;  // as in mesh.frag
 in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 o_color;
@@ -214,7 +214,7 @@ void main() {
 // and on llvmpipe those mixes were about a third of the interface's time.
 constexpr std::string_view kUiFrag = R"(#version 300 es
 precision mediump float;
-in vec2 v_uv;
+in highp vec2 v_uv;  // as in mesh.frag
 in vec4 v_color;
 uniform sampler2D u_texture;
 out vec4 o_color;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -83,6 +84,24 @@ TEST(ShaderCompile, ValidatorRejectsDesktopOnlyGlsl) {
     const Result r = RunCommand(validator + " -S frag " + path);
     std::remove(path.c_str());
     EXPECT_NE(r.exitCode, 0) << r.output;
+}
+
+// Texture coordinates reach the pixel at full precision: a phone's mediump is a half float,
+// which puts a sample of a tiled street texture or of the glyph atlas texels off.
+TEST(ShaderCompile, TextureCoordinatesAreReadAtHighPrecision) {
+    const std::regex sample(R"(texture\(\s*\w+\s*,\s*(\w+))");
+    int checked = 0;
+    for (const ShaderSource& s : AllShaderSources()) {
+        if (s.stage != ShaderStage::Fragment) continue;
+        const std::string text(s.text);
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), sample); m != std::sregex_iterator(); ++m) {
+            const std::string name = (*m)[1];
+            const std::regex declared("in\\s+highp\\s+vec2\\s+" + name + "\\s*;");
+            EXPECT_TRUE(std::regex_search(text, declared)) << s.name << ": " << name << " is not read as highp";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 3);  // the mesh, particle and interface programs sample textures
 }
 
 }  // namespace
