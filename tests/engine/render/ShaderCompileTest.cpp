@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 #include <unistd.h>
@@ -89,15 +89,19 @@ TEST(ShaderCompile, ValidatorRejectsDesktopOnlyGlsl) {
 // Texture coordinates reach the pixel at full precision: a phone's mediump is a half float,
 // which puts a sample of a tiled street texture or of the glyph atlas texels off.
 TEST(ShaderCompile, TextureCoordinatesAreReadAtHighPrecision) {
-    const std::regex sample(R"(texture\(\s*\w+\s*,\s*(\w+))");
     int checked = 0;
     for (const ShaderSource& s : AllShaderSources()) {
         if (s.stage != ShaderStage::Fragment) continue;
-        const std::string text(s.text);
-        for (auto m = std::sregex_iterator(text.begin(), text.end(), sample); m != std::sregex_iterator(); ++m) {
-            const std::string name = (*m)[1];
-            const std::regex declared("in\\s+highp\\s+vec2\\s+" + name + "\\s*;");
-            EXPECT_TRUE(std::regex_search(text, declared)) << s.name << ": " << name << " is not read as highp";
+        const std::string_view text = s.text;
+        // Every texture(sampler, coordinates...): the coordinates' name, declared as a highp input.
+        for (size_t at = text.find("texture("); at != std::string_view::npos; at = text.find("texture(", at + 1)) {
+            size_t p = text.find(',', at);
+            ASSERT_NE(p, std::string_view::npos) << s.name;
+            p = text.find_first_not_of(' ', p + 1);
+            const size_t end = text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_", p);
+            const std::string name(text.substr(p, end - p));
+            EXPECT_NE(text.find("in highp vec2 " + name + ";"), std::string_view::npos)
+                << s.name << ": " << name << " is not read as highp";
             ++checked;
         }
     }
