@@ -177,18 +177,24 @@ void GlRenderer::BuildMeshes() {
         _skyVertices = static_cast<GLsizei>(rows.size() / 2);
     }
 
-    // The vignette ring: bands from where it starts to beyond the corners of the widest screens.
-    // It is blended over everything it covers, so it starts well out from the middle: the clear
-    // oval keeps a third of the screen out of the pass.
+    // The vignette ring: bands from where it starts to beyond the corners of the widest screens
+    // (radius 1 reaches the middle of each edge), weighted by a smoothstep from 0.65 to 1.35
+    // taken at the band edges. It is blended over everything it covers, and a software
+    // rasteriser pays for each of its pixels and again for the blocks along each thin triangle's
+    // edges, so it is kept lean where that cannot be seen:
+    // - it starts at 0.8, where the curve is still under an eighth of the strength, and ramps
+    //   from nothing to the curve at 0.95: the clear oval keeps half the screen out of the pass;
+    // - 32 steps around: a chord falls short of its circle by half a percent of the radius,
+    //   a few levels of the tint at most.
     {
-        constexpr int kAround = 48;
-        constexpr float kInner = 0.65f, kFull = 1.35f;
-        constexpr float kRadii[] = {kInner, 0.8f, 0.95f, 1.05f, 1.15f, 1.25f, kFull, 2.2f};
+        constexpr int kAround = 32;
+        constexpr float kCurveStart = 0.65f, kFull = 1.35f;
+        constexpr float kRadii[] = {0.8f, 0.95f, 1.05f, 1.15f, 1.25f, kFull, 2.2f};
         constexpr int kBands = static_cast<int>(std::size(kRadii));
         std::vector<float> verts;
         for (float r : kRadii) {
-            const float t = std::clamp((r - kInner) / (kFull - kInner), 0.0f, 1.0f);
-            const float weight = t * t * (3.0f - 2.0f * t);
+            const float t = std::clamp((r - kCurveStart) / (kFull - kCurveStart), 0.0f, 1.0f);
+            const float weight = r == kRadii[0] ? 0.0f : t * t * (3.0f - 2.0f * t);
             for (int a = 0; a <= kAround; ++a)
                 verts.insert(verts.end(), {r, 6.2831853f * static_cast<float>(a) / kAround, weight});
         }

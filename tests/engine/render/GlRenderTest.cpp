@@ -293,7 +293,15 @@ TEST_F(GlRender, ScreenEffectsTintTheEdgesAndFlashTheScreen) {
     const Pixels vignette = Render();
     const glm::vec3 corner = vignette.At(2, 2), plainCorner = plain.At(2, 2);
     EXPECT_GT(corner.r, plainCorner.r + 0.3f);
-    EXPECT_NEAR(glm::length(vignette.At(kWidth / 2, kHeight / 2) - plain.At(kWidth / 2, kHeight / 2)), 0.0f, 0.03f);
+    const auto tintAt = [&](int x, int y) { return vignette.At(x, y).r - plain.At(x, y).r; };
+    const auto changeAt = [&](int x, int y) { return glm::length(vignette.At(x, y) - plain.At(x, y)); };
+    // The middles of the edges are half way up the fall-off; the middle of the screen and the
+    // clear oval around it (out to 0.75 of the way to each edge) are left as they are.
+    for (const auto& [x, y] : {std::pair{2, kHeight / 2}, {kWidth - 3, kHeight / 2}, {kWidth / 2, 2}, {kWidth / 2, kHeight - 3}})
+        EXPECT_GT(tintAt(x, y), 0.12f) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{kWidth / 2, kHeight / 2}, {kWidth / 2 + kWidth * 3 / 8, kHeight / 2},
+                               {kWidth / 2 - kWidth * 3 / 8, kHeight / 2}, {kWidth / 2, kHeight / 2 - kHeight * 3 / 8}})
+        EXPECT_NEAR(changeAt(x, y), 0.0f, 0.03f) << x << "," << y;
     Renderer::SetVignette(false, {1, 0, 0, 1});
     Renderer::SetScreenTint({1, 1, 1, 1});
     const glm::vec3 white = Render().At(kWidth / 2, kHeight / 2);
