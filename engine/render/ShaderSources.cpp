@@ -12,8 +12,9 @@ namespace {
 // Lighting runs per vertex: soft wrapped diffuse from one directional light, hemisphere
 // ambient and a rim light that keeps silhouettes readable against the street. The primitives
 // are low-poly and lit by one directional light, so per-vertex light looks the same as per
-// pixel and leaves the fragment shader a texture fetch, the fog and the material switch,
-// which is what a phone's (or a software rasteriser's) fill rate can afford.
+// pixel. The fog is worked out per vertex too and folded into the light (see the end of
+// main), so an untextured pixel costs one interpolated colour and a textured one a fetch and a
+// multiply-add: what a phone's (or a software rasteriser's) fill rate can afford.
 constexpr std::string_view kMeshVert = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -38,11 +39,16 @@ uniform vec2 u_rim;       // strength, power
 uniform float u_time;
 uniform float u_outline;  // > 0: metres to inflate the shape by (glow outline pass)
 uniform vec3 u_fog;       // start, 1 / (end - start), max
+uniform vec3 u_fogColor;
 
 out vec2 v_uv;
-out vec4 v_color;   // base colour times the light
-out vec3 v_add;     // light added on top: rim, emission, glow
+out vec4 v_color;   // base colour times the light (untextured: the finished colour)
+#if TEXTURED || GREY
+out vec3 v_add;     // light added on top: rim, emission, glow (and the fog's colour)
+#endif
+#if GREY
 out float v_fog;    // fog amount before clamping
+#endif
 
 void main() {
     vec4 p = vec4(a_position + vec3(0.0, a_stretch * i_params.z, 0.0), 1.0);
@@ -76,31 +82,53 @@ void main() {
         add += vec3(1.0, 0.78, 0.25) * (0.12 + 0.25 * pulse + edge * (0.4 + 0.6 * pulse));
     }
     v_uv = a_uv * i_params.xy;
+    // The fog is linear in depth. Mixing towards the fog's colour is linear in the colour too, so
+    // the mix is folded into what the pixel interpolates: texel * (light * (1 - fog)) +
+    // (add * (1 - fog) + fogColour * fog). Exact wherever a triangle lies wholly inside or wholly
+    // outside the fog's ramp, which holds for everything on the fighting lane; a large plane
+    // through the start of the fog has its clamp interpolated, a few levels off on the
+    // distant walls. The grey look desaturates after the mix, so it keeps the fog per pixel.
+    float fog = (dot(world - u_cameraPos, u_cameraForward) - u_fog.x) * u_fog.y;
+#if GREY
     v_color = vec4(i_color.rgb * light, i_color.a);
     v_add = add;
-    // Linear in depth, so interpolating it is exact; the clamp waits for the fragment.
-    v_fog = (dot(world - u_cameraPos, u_cameraForward) - u_fog.x) * u_fog.y;
+    v_fog = fog;
+#else
+    fog = clamp(fog, 0.0, u_fog.z);
+#if TEXTURED
+    v_color = vec4(i_color.rgb * light * (1.0 - fog), i_color.a);
+    v_add = add * (1.0 - fog) + u_fogColor * fog;
+#else
+    v_color = vec4(mix(i_color.rgb * light + add, u_fogColor, fog), i_color.a);
+#endif
+#endif
     gl_Position = u_viewProj * vec4(world, 1.0);
 }
 )";
 
 // Variants by #define, because a software rasteriser runs both sides of every branch and every
 // instruction here runs for every pixel of the street: TEXTURED samples the image (untextured
-// shapes skip the fetch); GREY desaturates (the "Grey" material, linked when first drawn).
+// shapes take the vertex colour as it is); GREY desaturates (the "Grey" material, linked when
+// first drawn) and mixes in the fog itself.
 constexpr std::string_view kMeshFrag = R"(#version 300 es
 precision mediump float;
 in highp vec2 v_uv;  // mediump is a half float on phones: texels off across a tiled or large texture
 in vec4 v_color;
+#if TEXTURED || GREY
 in vec3 v_add;
+#endif
+#if GREY
 in float v_fog;
+#endif
 
 uniform sampler2D u_texture;
-uniform vec3 u_fogColor;
-uniform highp vec3 u_fog;  // start, 1 / (end - start), max (shared with mesh.vert)
+uniform highp vec3 u_fogColor;  // shared with mesh.vert, so the same precision
+uniform highp vec3 u_fog;       // start, 1 / (end - start), max (likewise)
 
 out vec4 o_color;
 
 void main() {
+#if GREY
 #if TEXTURED
     vec4 t = texture(u_texture, v_uv);
     vec3 color = t.rgb * v_color.rgb + v_add;
@@ -109,10 +137,14 @@ void main() {
     vec3 color = v_color.rgb + v_add;
     float alpha = v_color.a;
 #endif
-#if GREY
     color = vec3(dot(color, vec3(0.299, 0.587, 0.114)) * 0.8 + 0.05);
-#endif
     o_color = vec4(mix(color, u_fogColor, clamp(v_fog, 0.0, u_fog.z)), alpha);
+#elif TEXTURED
+    vec4 t = texture(u_texture, v_uv);
+    o_color = vec4(t.rgb * v_color.rgb + v_add, t.a * v_color.a);
+#else
+    o_color = v_color;
+#endif
 }
 )";
 

@@ -2,6 +2,7 @@
 // against the scene's colours (no stored golden images).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -146,22 +147,59 @@ TEST_F(GlRender, GlowMaterialDrawsAGoldenOutline) {
     (void)s;
 }
 
+// The fog is mixed in per vertex for the plain and textured looks and per pixel for the grey one;
+// each must leave the near box alone, fade a box part way up the ramp by its depth and stop
+// at the fog's maximum.
 TEST_F(GlRender, FogFadesDistantThingsIntoTheFogColour) {
-    MakeSideCamera();
+    MakeSideCamera();  // at x = 10, pitched 5 degrees down: depth = (10 - x) cos 5 + (1.5 - y) sin 5
     auto* settings = GameObject::Create("Settings")->AddComponent<RenderSettings>();
-    settings->fogColor = {0.9f, 0.2f, 0.9f, 1};
-    settings->fogStart = 5;
+    const glm::vec3 fogColour(0.9f, 0.2f, 0.9f);
+    settings->fogColor = {fogColour.r, fogColour.g, fogColour.b, 1};
+    settings->fogStart = 12;
     settings->fogEnd = 40;
-    settings->fogMax = 1.0f;
-    auto* nearBox = MakeShape("Near", PrimitiveShape::Box, {0, 1, -2}, {1, 1, 1}, {0.1f, 0.6f, 0.1f, 1});
-    auto* farBox = MakeShape("Far", PrimitiveShape::Box, {-60, 4, 8}, {6, 6, 6}, {0.1f, 0.6f, 0.1f, 1});
-    const Pixels p = Render();
-    const glm::ivec2 n = ScreenOf(nearBox->transform().position());
-    const glm::ivec2 f = ScreenOf(farBox->transform().position());
-    EXPECT_TRUE(IsGreenish(p.At(n.x, n.y)));
-    const glm::vec3 far = p.At(f.x, f.y);
-    EXPECT_NEAR(far.r, 0.9f, 0.05f);
-    EXPECT_NEAR(far.b, 0.9f, 0.05f);
+    settings->fogMax = 0.5f;
+    auto pale = ImageLibrary::Get("Test/Pale");
+    pale->width = pale->height = 1;
+    pale->rgba = {255, 128, 255, 255};
+    ++pale->version;
+    const Color green{0.1f, 0.6f, 0.1f, 1};
+    auto* nearBox = MakeShape("Near", PrimitiveShape::Box, {0, 1, -2}, {1, 1, 1}, green);
+    auto* midBox = MakeShape("Mid", PrimitiveShape::Box, {-9, 3.5f, -4}, {1.2f, 1.2f, 1.2f}, green);
+    auto* farBox = MakeShape("Far", PrimitiveShape::Box, {-60, 4, 8}, {6, 6, 6}, green);
+    // The mid box's front face is 18.2 m deep: a fifth of the way up the ramp's 28 m.
+    const float midFog = ((10.0f - -8.4f) * std::cos(glm::radians(5.0f)) + (1.5f - 3.5f) * std::sin(glm::radians(5.0f)) - 12.0f) / 28.0f;
+
+    struct Look {
+        const char* material;
+        const char* texture;
+        glm::vec3 unfogged;  // the near box's colour when it is known exactly (unlit), else negative
+    };
+    const Look looks[] = {
+        {"Unlit", "", {0.1f, 0.6f, 0.1f}},
+        {"Unlit", "Test/Pale", {0.1f, 0.6f * 128.0f / 255.0f, 0.1f}},
+        {"", "", {-1, -1, -1}},
+        {"", "Test/Pale", {-1, -1, -1}},
+        {"Grey", "", {-1, -1, -1}},
+    };
+    for (const Look& look : looks) {
+        SCOPED_TRACE(std::string(look.material) + " " + look.texture);
+        for (MeshRenderer* box : {nearBox, midBox, farBox}) {
+            box->material = look.material;
+            box->texture = look.texture;
+        }
+        const Pixels p = Render();
+        const auto at = [&](MeshRenderer* box, glm::vec3 offset = {}) {
+            const glm::ivec2 s = ScreenOf(box->transform().position() + offset);
+            return p.At(s.x, s.y);
+        };
+        const glm::vec3 n = at(nearBox, {0.5f, 0, 0});
+        if (look.unfogged.r >= 0) {
+            EXPECT_NEAR(glm::length(n - look.unfogged), 0.0f, 0.03f) << glm::to_string(n);
+        }
+        const glm::vec3 mid = at(midBox, {0.6f, 0, 0}), far = at(farBox, {3, 0, 0});
+        EXPECT_NEAR(glm::length(mid - glm::mix(n, fogColour, midFog)), 0.0f, 0.04f) << glm::to_string(mid);
+        EXPECT_NEAR(glm::length(far - glm::mix(n, fogColour, 0.5f)), 0.0f, 0.04f) << glm::to_string(far);
+    }
 }
 
 TEST_F(GlRender, TexturedRendererShowsItsImage) {
