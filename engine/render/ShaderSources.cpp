@@ -165,14 +165,17 @@ layout(location = 0) in vec2 a_corner;   // -1..1
 layout(location = 1) in vec4 i_blob;     // centre x, y, z, strength
 layout(location = 2) in vec2 i_radius;   // radius along x and z
 uniform mat4 u_viewProj;
+uniform vec3 u_cameraPos;
+uniform vec3 u_fog;
 out vec2 v_local;
 out float v_strength;
-out vec3 v_world;
 void main() {
     vec3 world = i_blob.xyz + vec3(a_corner.x * i_radius.x, 0.0, a_corner.y * i_radius.y);
     v_local = a_corner;
-    v_strength = i_blob.w;
-    v_world = world;
+    // The fog fades the shadow out; a blob is a metre or two across, so its corners' fog is the
+    // pixels' to well under a level.
+    float fog = clamp((length(u_cameraPos - world) - u_fog.x) * u_fog.y, 0.0, u_fog.z);
+    v_strength = i_blob.w * (1.0 - fog);
     gl_Position = u_viewProj * vec4(world, 1.0);
 }
 )";
@@ -181,16 +184,11 @@ constexpr std::string_view kBlobFrag = R"(#version 300 es
 precision highp float;
 in vec2 v_local;
 in float v_strength;
-in vec3 v_world;
-uniform vec3 u_cameraPos;
-uniform vec3 u_fog;
 uniform vec3 u_shadowColor;
 out vec4 o_color;
 void main() {
     float r = length(v_local);
     float a = (1.0 - smoothstep(0.35, 1.0, r)) * v_strength;
-    float fog = clamp((length(u_cameraPos - v_world) - u_fog.x) * u_fog.y, 0.0, u_fog.z);
-    a *= 1.0 - fog;
     if (a < 0.004) discard;
     o_color = vec4(u_shadowColor, a);
 }
