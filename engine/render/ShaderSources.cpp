@@ -128,23 +128,19 @@ uniform highp vec3 u_fog;       // start, 1 / (end - start), max (likewise)
 out vec4 o_color;
 
 void main() {
-#if GREY
 #if TEXTURED
     vec4 t = texture(u_texture, v_uv);
-    vec3 color = t.rgb * v_color.rgb + v_add;
-    float alpha = t.a * v_color.a;
+    vec4 c = vec4(t.rgb * v_color.rgb + v_add, t.a * v_color.a);
+#elif GREY
+    vec4 c = vec4(v_color.rgb + v_add, v_color.a);
 #else
-    vec3 color = v_color.rgb + v_add;
-    float alpha = v_color.a;
+    vec4 c = v_color;
 #endif
-    color = vec3(dot(color, vec3(0.299, 0.587, 0.114)) * 0.8 + 0.05);
-    o_color = vec4(mix(color, u_fogColor, clamp(v_fog, 0.0, u_fog.z)), alpha);
-#elif TEXTURED
-    vec4 t = texture(u_texture, v_uv);
-    o_color = vec4(t.rgb * v_color.rgb + v_add, t.a * v_color.a);
-#else
-    o_color = v_color;
+#if GREY
+    c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)) * 0.8 + 0.05);
+    c.rgb = mix(c.rgb, u_fogColor, clamp(v_fog, 0.0, u_fog.z));
 #endif
+    o_color = c;
 }
 )";
 
