@@ -260,7 +260,7 @@ size_t AudioLibrary::MadeBytes() {
     size_t bytes = 0;
     for (Slot* s : SlotsInUse(TheCache())) {
         AudioClipPtr clip = ClipOf(*s);
-        if (clip->IsMade()) bytes += clip->samples().size() * sizeof(int16_t);
+        if (clip->IsMade()) bytes += clip->pcm().Bytes();
     }
     return bytes;
 }

@@ -85,6 +85,7 @@ private:
     std::vector<Voice> _voices;
     Output _output;
     std::vector<float> _mix;
+    std::vector<float> _read;  // one voice's run of frames, as the clip gives them
     std::vector<int16_t> _pcm;
     double _carry = 0.0;  // fraction of a frame owed from earlier Advance calls
     int64_t _position = 0;

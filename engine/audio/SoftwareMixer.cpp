@@ -22,7 +22,7 @@ float SoftClip(float x) {
 }  // namespace
 
 SoftwareMixer::SoftwareMixer(int voices, bool rendered)
-    : _voices(static_cast<size_t>(std::max(1, voices))), _rendered(rendered) {}
+    : _voices(static_cast<size_t>(std::max(1, voices))), _read(2 * kBlock), _rendered(rendered) {}
 
 void SoftwareMixer::Start(int voice, const AudioClipPtr& clip, float volume, bool loop) {
     Voice& v = _voices[voice];
@@ -84,21 +84,26 @@ void SoftwareMixer::Skip(Voice& v, int frames) {
 
 void SoftwareMixer::Render(float* out, int frames) {
     std::fill(out, out + 2 * frames, 0.0f);
+    float* read = _read.data();
     for (Voice& v : _voices) {
         if (v.fadeOut > 0 && v.fading) {
             const AudioClip& c = *v.fading;
             c.pcm();  // a clip started while nothing rendered may not hold its data
             const int n = std::min(frames, v.fadeOut);
-            for (int i = 0; i < n; ++i) {
-                if (v.fadingCursor >= c.frames()) {
+            const int64_t length = c.frames();
+            for (int i = 0; i < n && length > 0;) {
+                if (v.fadingCursor >= length) {
                     if (!v.fadingLoop) break;
                     v.fadingCursor = 0;  // a loop fades out across its seam
                 }
-                float l, r;
-                c.Frame(static_cast<int>(v.fadingCursor++), l, r);
-                const float g = v.fadingVolume * static_cast<float>(v.fadeOut - i) / kFadeFrames;
-                out[2 * i] += g * l;
-                out[2 * i + 1] += g * r;
+                const int run = static_cast<int>(std::min<int64_t>({n - i, length - v.fadingCursor, kBlock}));
+                c.Read(static_cast<int>(v.fadingCursor), run, read);
+                v.fadingCursor += run;
+                for (int k = 0; k < run; ++k, ++i) {
+                    const float g = v.fadingVolume * static_cast<float>(v.fadeOut - i) / kFadeFrames;
+                    out[2 * i] += g * read[2 * k];
+                    out[2 * i + 1] += g * read[2 * k + 1];
+                }
             }
             v.fadeOut -= n;
             if (v.fadeOut <= 0) v.fading.reset();
@@ -107,7 +112,7 @@ void SoftwareMixer::Render(float* out, int frames) {
         const AudioClip& c = *v.clip;
         c.pcm();
         const int64_t length = c.frames();
-        for (int i = 0; i < frames; ++i) {
+        for (int i = 0; i < frames;) {
             if (v.cursor >= length) {
                 if (!v.loop) {
                     v.playing = false;
@@ -115,13 +120,16 @@ void SoftwareMixer::Render(float* out, int frames) {
                 }
                 v.cursor = 0;
             }
-            if (v.current != v.volume)
-                v.current = v.current < v.volume ? std::min(v.volume, v.current + kRampPerFrame)
-                                                 : std::max(v.volume, v.current - kRampPerFrame);
-            float l, r;
-            c.Frame(static_cast<int>(v.cursor++), l, r);
-            out[2 * i] += v.current * l;
-            out[2 * i + 1] += v.current * r;
+            const int run = static_cast<int>(std::min<int64_t>({frames - i, length - v.cursor, kBlock}));
+            c.Read(static_cast<int>(v.cursor), run, read);
+            v.cursor += run;
+            for (int k = 0; k < run; ++k, ++i) {
+                if (v.current != v.volume)
+                    v.current = v.current < v.volume ? std::min(v.volume, v.current + kRampPerFrame)
+                                                     : std::max(v.volume, v.current - kRampPerFrame);
+                out[2 * i] += v.current * read[2 * k];
+                out[2 * i + 1] += v.current * read[2 * k + 1];
+            }
         }
         if (!v.playing) v.clip.reset();
     }

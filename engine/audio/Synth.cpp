@@ -1,6 +1,7 @@
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine::synth {
 namespace {
@@ -238,49 +239,84 @@ Pcm MakeClip(Buffer mono, float peak) {
     return pcm;
 }
 
-void Loop::Add(int at, const Buffer& note, float gain, float pan) {
+Loop::Loop(int beats, int framesPerBeat) : _framesPerBeat(framesPerBeat), _score(std::make_shared<Score>()) {
+    _score->frames = std::max(0, beats * framesPerBeat);
+}
+
+int Loop::Keep(const Buffer& note) {
+    const float peak = Peak(note);
+    if (peak <= 0.0f) return -1;  // silence adds nothing
+    // Each note in 16 bits at its own full scale: its rounding stays 96 dB under the note.
+    std::vector<int16_t> samples(note.size());
+    for (size_t i = 0; i < note.size(); ++i) samples[i] = Pcm::FromFloat(note[i] / peak);
+    const float scale = peak / 32767.0f;
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    uint32_t level = 0;
+    std::memcpy(&level, &scale, sizeof level);
+    hash = (hash ^ level) * 1099511628211ull;
+    for (int16_t x : samples) hash = (hash ^ static_cast<uint16_t>(x)) * 1099511628211ull;
+    for (size_t i = 0; i < _kept.size(); ++i)
+        if (_kept[i].hash == hash && _kept[i].scale == scale && _score->notes[i].samples == samples)
+            return static_cast<int>(i);
+    _score->notes.push_back({std::move(samples)});
+    _kept.push_back({hash, scale});
+    return static_cast<int>(_kept.size()) - 1;
+}
+
+void Loop::Add(int at, int note, float gain, float pan) {
+    const int frames = _score->frames;
+    if (frames <= 0 || note < 0 || note >= static_cast<int>(_kept.size())) return;
+    const float scale = _kept[static_cast<size_t>(note)].scale;
     const float gl = gain * std::sqrt(0.5f * (1.0f - pan));
     const float gr = gain * std::sqrt(0.5f * (1.0f + pan));
-    int pos = ((at % _frames) + _frames) % _frames;
-    for (float s : note) {
-        _l[pos] += gl * s;
-        _r[pos] += gr * s;
-        if (++pos == _frames) pos = 0;
-    }
+    _score->hits.push_back({((at % frames) + frames) % frames, note, gl * scale, gr * scale});
 }
 
 Pcm Loop::Finish(float rms) {
-    // Taking out the mean keeps the loop exactly periodic (a filter would not) and removes
-    // the offset the kick drums leave.
-    for (Buffer* ch : {&_l, &_r}) {
-        double mean = 0.0;
-        for (float x : *ch) mean += x;
-        mean /= static_cast<double>(_frames);
-        for (float& x : *ch) x -= static_cast<float>(mean);
+    Score& score = *_score;
+    // Mixed once, a block at a time, for its level. Taking out the mean keeps the loop exactly
+    // periodic (a filter would not) and removes the offset the kick drums leave.
+    constexpr int kBlock = 4096;
+    std::vector<float> block(2 * kBlock);
+    double sum[2] = {0.0, 0.0}, squares[2] = {0.0, 0.0};
+    float low[2] = {0.0f, 0.0f}, high[2] = {0.0f, 0.0f};
+    for (int from = 0; from < score.frames; from += kBlock) {
+        const int n = std::min(kBlock, score.frames - from);
+        score.Mix(from, n, block.data());
+        for (int i = 0; i < 2 * n; ++i) {
+            const float x = block[i];
+            const int c = i & 1;
+            sum[c] += x;
+            squares[c] += static_cast<double>(x) * x;
+            low[c] = std::min(low[c], x);
+            high[c] = std::max(high[c], x);
+        }
     }
-    double sum = 0.0;
+    const double n = std::max(1, score.frames);
+    double spread = 0.0;
     float peak = 0.0f;
-    for (int i = 0; i < _frames; ++i) {
-        sum += static_cast<double>(_l[i]) * _l[i] + static_cast<double>(_r[i]) * _r[i];
-        peak = std::max({peak, std::fabs(_l[i]), std::fabs(_r[i])});
+    float mean[2];
+    for (int c = 0; c < 2; ++c) {
+        mean[c] = static_cast<float>(sum[c] / n);
+        spread += std::max(0.0, squares[c] - n * static_cast<double>(mean[c]) * mean[c]);
+        peak = std::max({peak, high[c] - mean[c], mean[c] - low[c]});
     }
-    const float current = static_cast<float>(std::sqrt(sum / (2.0 * _frames)));
+    const float current = static_cast<float>(std::sqrt(spread / (2.0 * n)));
     float g = current > 0.0f ? rms / current : 1.0f;
     if (peak * g > kMaxPeak) g = kMaxPeak / peak;
-    // A channel at a time, each float channel let go once converted: the float mix is twice the
-    // clip, and holding both beside the clip made a track's making cost three times its size.
-    std::vector<int16_t> left(static_cast<size_t>(_frames));
-    for (int i = 0; i < _frames; ++i) left[i] = Pcm::FromFloat(_l[i] * g);
-    Buffer().swap(_l);
+    for (Score::Hit& h : score.hits) {
+        h.left *= g;
+        h.right *= g;
+    }
+    for (int c = 0; c < 2; ++c) score.offset[c] = -mean[c] * g;
+    score.notes.shrink_to_fit();
+    score.hits.shrink_to_fit();
     Pcm pcm;
     pcm.channels = 2;
     pcm.framesPerBeat = _framesPerBeat;
-    pcm.samples.resize(static_cast<size_t>(_frames) * 2);
-    for (int i = 0; i < _frames; ++i) {
-        pcm.samples[2 * i] = left[i];
-        pcm.samples[2 * i + 1] = Pcm::FromFloat(_r[i] * g);
-    }
-    Buffer().swap(_r);
+    pcm.score = std::move(_score);
+    _kept.clear();
+    _score = std::make_shared<Score>();
     return pcm;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -198,30 +199,38 @@ Pcm MakeClip(Buffer mono, float peak);
 
 // ---------------------------------------------------------------- loops
 
-/// A stereo loop of an exact number of frames. Notes that run past the end wrap round to the
-/// start, so the loop is continuous across its seam like everywhere else.
+/// A stereo loop of an exact number of frames, made into a Score: the distinct notes in 16 bits
+/// and where each is played. Notes that run past the end wrap round to the start, so the loop is
+/// continuous across its seam like everywhere else.
 class Loop {
 public:
-    Loop(int beats, int framesPerBeat) : _framesPerBeat(framesPerBeat), _frames(beats * framesPerBeat),
-                                         _l(static_cast<size_t>(_frames), 0.0f), _r(static_cast<size_t>(_frames), 0.0f) {}
-    int frames() const { return _frames; }
+    Loop(int beats, int framesPerBeat);
+    int frames() const { return _score->frames; }
     int framesPerBeat() const { return _framesPerBeat; }
     /// Frame of a step: `step` counts sixteenth notes from the start.
     int Step(int step) const { return step * _framesPerBeat / 4; }
-    /// Adds a mono note at `at` with gain and pan (-1 left .. 1 right).
-    void Add(int at, const Buffer& note, float gain, float pan = 0.0f);
+    /// Keeps a mono note for Add and returns its number (-1 for silence, which Add ignores). A
+    /// note with the same samples as one kept before is kept once. The loop holds the note in
+    /// 16 bits; the Buffer can go at once.
+    int Keep(const Buffer& note);
+    /// Plays note `note` (from Keep) at frame `at` with gain and pan (-1 left .. 1 right).
+    void Add(int at, int note, float gain, float pan = 0.0f);
+    /// Keeps and plays a note in one.
+    void Add(int at, const Buffer& note, float gain, float pan = 0.0f) { Add(at, Keep(note), gain, pan); }
     /// Music never peaks above this, so that it stays under the effects.
     static constexpr float kMaxPeak = 0.5f;
-    /// A clip normalised so that its RMS is `rms` (less if the peak would pass kMaxPeak).
+    /// The loop, normalised so that its RMS is `rms` (less if the peak would pass kMaxPeak) and
+    /// its mean is zero. The loop is empty afterwards.
     Pcm Finish(float rms);
 
-    Buffer& left() { return _l; }
-    Buffer& right() { return _r; }
-
 private:
+    struct Kept {
+        uint64_t hash;  // of the samples and the level
+        float scale;    // a 16-bit sample of the note onto its level
+    };
     int _framesPerBeat;
-    int _frames;
-    Buffer _l, _r;
+    std::shared_ptr<Score> _score;
+    std::vector<Kept> _kept;  // one per note of the score
 };
 
 }  // namespace engine::synth

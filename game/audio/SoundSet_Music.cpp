@@ -1,6 +1,7 @@
 // Music loops. Each is a whole number of bars at a tempo whose beat is a whole number of
-// samples, built with a small step sequencer on a wrap-around buffer (Synth.h, Loop), so the
-// end flows into the start without a click. Identical notes are made once and reused.
+// samples, built with a small step sequencer on a wrap-around loop (Synth.h, Loop), so the end
+// flows into the start without a click. Identical notes are made once and reused: the loop keeps
+// them in 16 bits, and the track is mixed from them as it plays.
 #include <map>
 
 #include "engine/audio/Synth.h"
@@ -140,11 +141,12 @@ Buffer PowerChord(float root, float seconds) {
     return b;
 }
 
-// A note cache keyed by whatever identifies a note.
+// Notes made once, kept in the loop (16-bit) and known by a key: whatever identifies a note.
+// The float samples go as soon as the loop has kept them.
 template <class Make>
-const Buffer& Cached(std::map<long, Buffer>& cache, long key, Make make) {
+int Cached(Loop& loop, std::map<long, int>& cache, long key, Make make) {
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, make()).first;
+    if (it == cache.end()) it = cache.emplace(key, loop.Keep(make())).first;
     return it->second;
 }
 
@@ -163,8 +165,8 @@ Pcm MusicGame() {
     // Mid-tempo funk-electro in E minor: syncopated slap bass, clav stabs, swung hats.
     const int fpb = FramesPerBeat(105);
     Loop loop(16, fpb);
-    const Buffer kick = Kick(), snare = Snare(0.4f, 601), ghost = Snare(0.1f, 602);
-    const Buffer hat = Hat(false, 603), open = Hat(true, 604);
+    const int kick = loop.Keep(Kick()), snare = loop.Keep(Snare(0.4f, 601)), ghost = loop.Keep(Snare(0.1f, 602));
+    const int hat = loop.Keep(Hat(false, 603)), open = loop.Keep(Hat(true, 604));
     const int swing = fpb / 4 * 12 / 100;
     for (int bar = 0; bar < 4; ++bar) {
         const int s0 = bar * 16;
@@ -180,7 +182,7 @@ Pcm MusicGame() {
         }
         if (bar % 2 == 1) loop.Add(loop.Step(s0 + 14), open, 0.2f, 0.35f);
     }
-    std::map<long, Buffer> bassNotes;
+    std::map<long, int> bassNotes;
     const BassNote riffE[] = {{0, 40, 2}, {3, 40, 1}, {6, 52, 1}, {7, 50, 1}, {10, 43, 2}, {12, 45, 1}, {14, 47, 2}};
     const BassNote riffEnd[] = {{0, 40, 2}, {3, 40, 1}, {6, 52, 1}, {7, 50, 1}, {10, 43, 2},
                                 {12, 47, 1}, {13, 50, 1}, {14, 52, 1}, {15, 55, 1}};
@@ -188,7 +190,7 @@ Pcm MusicGame() {
         const int transpose = bar == 1 ? 5 : 0;  // second bar over A
         auto play = [&](const BassNote& n) {
             const float m = n.midi + static_cast<float>(transpose);
-            const Buffer& note = Cached(bassNotes, Key(m, n.steps), [&] {
+            const int note = Cached(loop, bassNotes, Key(m, n.steps), [&] {
                 return Bass(m, static_cast<float>(n.steps * fpb / 4) / kRate * 0.9f, 1400.0f, 1.8f);
             });
             loop.Add(loop.Step(bar * 16 + n.step), note, 0.55f, -0.05f);
@@ -200,7 +202,7 @@ Pcm MusicGame() {
     }
     const std::vector<std::vector<float>> chords = {{64, 67, 71, 74}, {61, 64, 67, 71}, {64, 67, 71, 74}, {62, 66, 69, 73}};
     for (int bar = 0; bar < 4; ++bar) {
-        const Buffer stab = Stab(chords[bar], 0.18f);
+        const int stab = loop.Keep(Stab(chords[bar], 0.18f));
         for (int s : {2, 5, 11}) loop.Add(loop.Step(bar * 16 + s), stab, 0.3f, 0.3f);
     }
     // A short synth hook on the last two bars.
@@ -214,8 +216,8 @@ Pcm MusicBoss() {
     // Faster and darker: D minor, four-on-the-floor, driving eighth-note bass, a tritone riff.
     const int fpb = FramesPerBeat(140);
     Loop loop(32, fpb);
-    const Buffer kick = Kick(1.2f), snare = Snare(0.5f, 611), clap = Clap(612);
-    const Buffer hat = Hat(false, 613), open = Hat(true, 614);
+    const int kick = loop.Keep(Kick(1.2f)), snare = loop.Keep(Snare(0.5f, 611)), clap = loop.Keep(Clap(612));
+    const int hat = loop.Keep(Hat(false, 613)), open = loop.Keep(Hat(true, 614));
     for (int bar = 0; bar < 8; ++bar) {
         const int s0 = bar * 16;
         for (int s : {0, 4, 8, 12}) loop.Add(loop.Step(s0 + s), kick, 0.9f);
@@ -228,18 +230,18 @@ Pcm MusicBoss() {
     }
     const float roots[] = {38, 38, 34, 33, 38, 38, 34, 37};  // Dm Dm Bb A | Dm Dm Bb C#dim
     const float octave[] = {0, 0, 12, 0, 0, 0, 10, 0};       // eighth-note figure over the root
-    std::map<long, Buffer> bassNotes;
+    std::map<long, int> bassNotes;
     for (int bar = 0; bar < 8; ++bar)
         for (int e = 0; e < 8; ++e) {
             const float m = roots[bar] + octave[e];
-            const Buffer& note = Cached(bassNotes, Key(m, 2), [&] { return Bass(m, 0.2f, 900.0f, 2.5f); });
+            const int note = Cached(loop, bassNotes, Key(m, 2), [&] { return Bass(m, 0.2f, 900.0f, 2.5f); });
             loop.Add(loop.Step(bar * 16 + e * 2), note, 0.5f);
         }
     const std::vector<std::vector<float>> pads = {{50, 53, 57}, {50, 53, 57}, {46, 50, 53}, {45, 49, 52},
                                                   {50, 53, 57}, {50, 53, 57}, {46, 50, 53}, {49, 52, 55}};
-    std::map<long, Buffer> padCache, leadCache;
+    std::map<long, int> padCache, leadCache;
     for (int bar = 0; bar < 8; ++bar) {
-        const Buffer& pad = Cached(padCache, Key(pads[bar][0], 0),  // the lowest note tells the chords apart
+        const int pad = Cached(loop, padCache, Key(pads[bar][0], 0),  // the lowest note tells the chords apart
                                    [&] { return Pad(pads[bar], 4 * fpb / kRate, 1100.0f); });
         loop.Add(loop.Step(bar * 16), pad, 0.12f);
     }
@@ -247,7 +249,7 @@ Pcm MusicBoss() {
     const int riffStep[] = {0, 3, 6, 8, 10, 12};
     for (int bar = 4; bar < 8; ++bar)
         for (int i = 0; i < 6; ++i) {
-            const Buffer& note = Cached(leadCache, Key(riff[i], 1), [&] { return Lead(riff[i], 0.2f, Wave::Saw, 2200.0f); });
+            const int note = Cached(loop, leadCache, Key(riff[i], 1), [&] { return Lead(riff[i], 0.2f, Wave::Saw, 2200.0f); });
             loop.Add(loop.Step(bar * 16 + riffStep[i]), note, 0.14f, 0.25f);
         }
     for (int i = 0; i < 4; ++i) loop.Add(loop.Step(7 * 16 + 12 + i), Tom(110.0f - 15.0f * i), 0.5f, 0.3f - 0.2f * i);
@@ -258,7 +260,8 @@ Pcm MusicSPBoss() {
     // The heaviest: C minor at 150, double-kick runs, distorted power chords, a crash each phrase.
     const int fpb = FramesPerBeat(150);
     Loop loop(32, fpb);
-    const Buffer kick = Kick(1.5f), snare = Snare(0.7f, 621), hat = Hat(false, 622), crash = Crash(623);
+    const int kick = loop.Keep(Kick(1.5f)), snare = loop.Keep(Snare(0.7f, 621));
+    const int hat = loop.Keep(Hat(false, 622)), crash = loop.Keep(Crash(623));
     for (int bar = 0; bar < 8; ++bar) {
         const int s0 = bar * 16;
         const bool doubleKick = bar % 4 >= 2;
@@ -272,18 +275,18 @@ Pcm MusicSPBoss() {
         if (bar % 4 == 0) loop.Add(loop.Step(s0), crash, 0.3f, -0.3f);
     }
     const float roots[] = {36, 36, 32, 31, 36, 36, 37, 31};  // C C Ab G | C C Db G
-    std::map<long, Buffer> chords, bassNotes;
+    std::map<long, int> chords, bassNotes;
     for (int bar = 0; bar < 8; ++bar) {
         const float r = roots[bar];
         for (int s : {0, 3, 6, 8, 11, 14}) {
             const int len = s == 6 || s == 14 ? 2 : 3;
-            const Buffer& chord = Cached(chords, Key(r, len), [&] {
+            const int chord = Cached(loop, chords, Key(r, len), [&] {
                 return PowerChord(r + 12.0f, static_cast<float>(len * fpb / 4) / kRate);
             });
             loop.Add(loop.Step(bar * 16 + s), chord, 0.3f, (s % 2) ? 0.35f : -0.35f);
         }
         for (int s = 0; s < 16; s += 2) {
-            const Buffer& note = Cached(bassNotes, Key(r, 2), [&] { return Bass(r, 0.2f, 700.0f, 3.5f); });
+            const int note = Cached(loop, bassNotes, Key(r, 2), [&] { return Bass(r, 0.2f, 700.0f, 3.5f); });
             loop.Add(loop.Step(bar * 16 + s), note, 0.45f);
         }
     }
@@ -297,9 +300,13 @@ Pcm MusicPowerUp() {
     // Bright and rising: C F G C, sixteenth arpeggios climbing two octaves per bar, a riser each bar.
     const int fpb = FramesPerBeat(126);
     Loop loop(16, fpb);
-    const Buffer kick = Kick(1.0f), clap = Clap(631), hat = Hat(false, 632), open = Hat(true, 633);
-    Buffer riser;
-    AddSweep(riser, 0, 4 * fpb / kRate, 400.0f, 7000.0f, 9000.0f, 1.5f, 0.5f, 634);
+    const int kick = loop.Keep(Kick(1.0f)), clap = loop.Keep(Clap(631));
+    const int hat = loop.Keep(Hat(false, 632)), open = loop.Keep(Hat(true, 633));
+    const int riser = [&] {
+        Buffer b;
+        AddSweep(b, 0, 4 * fpb / kRate, 400.0f, 7000.0f, 9000.0f, 1.5f, 0.5f, 634);
+        return loop.Keep(b);
+    }();
     for (int bar = 0; bar < 4; ++bar) {
         const int s0 = bar * 16;
         for (int s : {0, 4, 8, 12}) loop.Add(loop.Step(s0 + s), kick, 0.85f);
@@ -311,16 +318,16 @@ Pcm MusicPowerUp() {
     }
     const std::vector<std::vector<float>> chords = {{60, 64, 67, 72}, {65, 69, 72, 77}, {67, 71, 74, 79}, {72, 76, 79, 84}};
     const float roots[] = {36, 41, 43, 48};
-    std::map<long, Buffer> notes, bassNotes;
+    std::map<long, int> notes, bassNotes;
     for (int bar = 0; bar < 4; ++bar) {
         for (int s = 0; s < 16; ++s) {
             const float m = chords[bar][s % 4] + 12.0f * static_cast<float>(s / 8);
-            const Buffer& n = Cached(notes, Key(m, 1), [&] { return Lead(m, 0.12f, Wave::Square, 5000.0f); });
+            const int n = Cached(loop, notes, Key(m, 1), [&] { return Lead(m, 0.12f, Wave::Square, 5000.0f); });
             loop.Add(loop.Step(bar * 16 + s), n, 0.12f, (s % 2) ? 0.3f : -0.3f);
         }
         for (int s = 2; s < 16; s += 4) {  // pumping off-beat bass
             const float r = roots[bar];
-            const Buffer& n = Cached(bassNotes, Key(r, 2), [&] { return Bass(r, 0.2f, 1600.0f, 1.5f); });
+            const int n = Cached(loop, bassNotes, Key(r, 2), [&] { return Bass(r, 0.2f, 1600.0f, 1.5f); });
             loop.Add(loop.Step(bar * 16 + s), n, 0.5f);
         }
         loop.Add(loop.Step(bar * 16), Pad(chords[bar], 4 * fpb / kRate, 2500.0f), 0.1f);
@@ -332,7 +339,7 @@ Pcm MusicMenu() {
     // Relaxed: 90 bpm, electric piano on Fmaj7 Em7 Dm7 Cmaj7, round bass, soft swung drums.
     const int fpb = FramesPerBeat(90);
     Loop loop(16, fpb);
-    const Buffer kick = Kick(0.3f), rim = Snare(0.2f, 641), hat = Hat(false, 642);
+    const int kick = loop.Keep(Kick(0.3f)), rim = loop.Keep(Snare(0.2f, 641)), hat = loop.Keep(Hat(false, 642));
     const int swing = fpb / 4 * 18 / 100;
     for (int bar = 0; bar < 4; ++bar) {
         const int s0 = bar * 16;

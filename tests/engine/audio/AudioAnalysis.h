@@ -9,15 +9,11 @@
 
 namespace audiotest {
 
-/// Left channel (or the mono channel) of a clip as plain samples.
+/// A clip as plain samples: the mean of its channels.
 inline std::vector<float> Mono(const engine::AudioClip& c) {
-    c.pcm();
-    std::vector<float> out(static_cast<size_t>(c.frames()));
-    for (int i = 0; i < c.frames(); ++i) {
-        float l, r;
-        c.Frame(i, l, r);
-        out[i] = 0.5f * (l + r);
-    }
+    const std::vector<float> lr = c.ReadAll();
+    std::vector<float> out(lr.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = 0.5f * (lr[2 * i] + lr[2 * i + 1]);
     return out;
 }
 

@@ -225,3 +225,18 @@ TEST(GameSounds, RegisteringTheSetAgainChangesNothing) {
     EXPECT_EQ(AudioLibrary::Get("HeavyHit"), hit);
     EXPECT_EQ(cues, game::SoundTable().size());
 }
+
+TEST(GameSounds, MusicIsKeptAsItsNotesInLessThanItsWholeLoop) {
+    // A track is held while it plays and the opening one beside it; as notes each takes well
+    // under the 16-bit stereo samples of its loop, and the opening track a third of them.
+    for (const auto& name : AudioLibrary::MusicNames()) {
+        const AudioClipPtr music = AudioLibrary::Music(name);
+        const size_t loopBytes = static_cast<size_t>(music->frames()) * 2 * sizeof(int16_t);
+        const size_t held = music->pcm().Bytes();
+        EXPECT_TRUE(music->samples().empty()) << name;
+        EXPECT_LT(held, loopBytes) << name;
+        if (name == "Game") {
+            EXPECT_LT(held, loopBytes / 3);
+        }
+    }
+}

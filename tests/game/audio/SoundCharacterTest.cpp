@@ -15,8 +15,9 @@ constexpr float kRate = AudioClip::kSampleRate;
 std::vector<float> Of(const char* name) { return Mono(*AudioLibrary::Get(name)); }
 
 std::vector<float> Channel(const AudioClip& c, int ch) {
-    std::vector<float> out(static_cast<size_t>(c.frames()));
-    for (int i = 0; i < c.frames(); ++i) out[i] = c.pcm().At(static_cast<size_t>(i) * c.channels() + ch);
+    const std::vector<float> lr = c.ReadAll();
+    std::vector<float> out(lr.size() / 2);
+    for (size_t i = 0; i < out.size(); ++i) out[i] = lr[2 * i + static_cast<size_t>(ch)];
     return out;
 }
 }  // namespace
@@ -69,11 +70,11 @@ TEST(SoundCharacter, EverySynthesiserMakesItsOwnSound) {
         for (const auto& [other, clip] : made) alias |= other->make == e.make;
         if (!alias) made.emplace_back(&e, e.kind == SoundKind::Music ? AudioLibrary::Music(e.name) : AudioLibrary::Get(e.name));
     }
+    std::vector<std::vector<float>> heard;
+    for (const auto& m : made) heard.push_back(m.second->ReadAll());
     for (size_t i = 0; i < made.size(); ++i)
         for (size_t j = i + 1; j < made.size(); ++j) {
-            const auto& a = *made[i].second;
-            const auto& b = *made[j].second;
-            const bool same = a.samples().size() == b.samples().size() && a.samples() == b.samples();
+            const bool same = heard[i] == heard[j];
             EXPECT_FALSE(same) << made[i].first->name << " and " << made[j].first->name << " are identical";
         }
 }
