@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace engine::synth {
 namespace {
@@ -279,7 +280,8 @@ Pcm Loop::Finish(float rms) {
     constexpr int kBlock = 4096;
     std::vector<float> block(2 * kBlock);
     double sum[2] = {0.0, 0.0}, squares[2] = {0.0, 0.0};
-    float low[2] = {0.0f, 0.0f}, high[2] = {0.0f, 0.0f};
+    constexpr float kBig = std::numeric_limits<float>::max();
+    float low[2] = {kBig, kBig}, high[2] = {-kBig, -kBig};
     for (int from = 0; from < score.frames; from += kBlock) {
         const int n = std::min(kBlock, score.frames - from);
         score.Mix(from, n, block.data());
