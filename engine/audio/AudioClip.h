@@ -145,7 +145,7 @@ public:
             for (int i = 0; i < count; ++i) lr[2 * i] = lr[2 * i + 1] = Pcm::ToFloat(s[i]);
         }
     }
-    /// The whole clip as interleaved left/right floats (tools, tests and recordings).
+    /// The whole clip as interleaved left/right floats (tools and tests).
     std::vector<float> ReadAll() const {
         pcm();
         std::vector<float> lr(2 * static_cast<size_t>(frames()));
