@@ -1,7 +1,6 @@
 #include "engine/audio/Synth.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace engine::synth {
@@ -251,23 +250,18 @@ int Loop::Keep(const Buffer& note) {
     std::vector<int16_t> samples(note.size());
     for (size_t i = 0; i < note.size(); ++i) samples[i] = Pcm::FromFloat(note[i] / peak);
     const float scale = peak / 32767.0f;
-    uint64_t hash = 1469598103934665603ull;  // FNV-1a
-    uint32_t level = 0;
-    std::memcpy(&level, &scale, sizeof level);
-    hash = (hash ^ level) * 1099511628211ull;
-    for (int16_t x : samples) hash = (hash ^ static_cast<uint16_t>(x)) * 1099511628211ull;
-    for (size_t i = 0; i < _kept.size(); ++i)
-        if (_kept[i].hash == hash && _kept[i].scale == scale && _score->notes[i].samples == samples)
-            return static_cast<int>(i);
+    // A loop has a few dozen distinct notes: comparing with each (lengths first) is cheap.
+    for (size_t i = 0; i < _scales.size(); ++i)
+        if (_scales[i] == scale && _score->notes[i].samples == samples) return static_cast<int>(i);
     _score->notes.push_back({std::move(samples)});
-    _kept.push_back({hash, scale});
-    return static_cast<int>(_kept.size()) - 1;
+    _scales.push_back(scale);
+    return static_cast<int>(_scales.size()) - 1;
 }
 
 void Loop::Add(int at, int note, float gain, float pan) {
     const int frames = _score->frames;
-    if (frames <= 0 || note < 0 || note >= static_cast<int>(_kept.size())) return;
-    const float scale = _kept[static_cast<size_t>(note)].scale;
+    if (frames <= 0 || note < 0 || note >= static_cast<int>(_scales.size())) return;
+    const float scale = _scales[static_cast<size_t>(note)];
     const float gl = gain * std::sqrt(0.5f * (1.0f - pan));
     const float gr = gain * std::sqrt(0.5f * (1.0f + pan));
     _score->hits.push_back({((at % frames) + frames) % frames, note, gl * scale, gr * scale});
@@ -317,7 +311,7 @@ Pcm Loop::Finish(float rms) {
     pcm.channels = 2;
     pcm.framesPerBeat = _framesPerBeat;
     pcm.score = std::move(_score);
-    _kept.clear();
+    _scales.clear();
     _score = std::make_shared<Score>();
     return pcm;
 }

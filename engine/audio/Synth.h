@@ -224,13 +224,9 @@ public:
     Pcm Finish(float rms);
 
 private:
-    struct Kept {
-        uint64_t hash;  // of the samples and the level
-        float scale;    // a 16-bit sample of the note onto its level
-    };
     int _framesPerBeat;
     std::shared_ptr<Score> _score;
-    std::vector<Kept> _kept;  // one per note of the score
+    std::vector<float> _scales;  // per note of the score: a 16-bit sample of it onto its level
 };
 
 }  // namespace engine::synth
