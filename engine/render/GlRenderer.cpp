@@ -524,16 +524,28 @@ void GlRenderer::RenderFrame() {
 #endif
     }
     const auto t0 = std::chrono::steady_clock::now();
-    if (Camera* cam = Camera::main()) {
+    const UiDrawList& ui = UiDrawList::Current();
+    bool folded = FoldFade(ui);
+    Camera* cam = Camera::main();
+    if (cam && _fade.a > 0.0f) {
         _scene.Build(*cam, static_cast<float>(_viewWidth) / static_cast<float>(_viewHeight), false, _viewHeight);
+        // Added light saturates at white before the fade would darken it, and a faded picture
+        // cannot know where it saturated: with glowing particles the fade is blended after all.
+        if (folded && _scene.additiveParticleQuads > 0) {
+            folded = false;
+            _fade = {0.0f, 0.0f, 0.0f, 1.0f};
+        }
         DrawScene(_scene, false);
     } else {
-        glClearColor(0.08f, 0.08f, 0.1f, 1.0f);
+        // No camera, or a fade that hides all of it: the picture under the interface is one colour.
+        const glm::vec3 c = Faded({0.08f, 0.08f, 0.1f});
+        glClearColor(c.r, c.g, c.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     const auto t1 = std::chrono::steady_clock::now();
-    DrawScreenEffects();
-    DrawUi(UiDrawList::Current());
+    if (_fade.a > 0.0f) DrawScreenEffects();
+    DrawUi(ui, folded ? 1 : 0);
+    _fade = {0.0f, 0.0f, 0.0f, 1.0f};  // pictures drawn between frames (RenderToImage) are not faded
     const auto t2 = std::chrono::steady_clock::now();
     FrameProbe::sceneNs += std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count();
     FrameProbe::uiNs += std::chrono::duration_cast<std::chrono::nanoseconds>(t2 - t1).count();

@@ -104,7 +104,16 @@ private:
     void DrawScreenEffects();
     /// This frame's vignette colour and strength (0 when off).
     static glm::vec4 VignetteNow();
-    void DrawUi(const UiDrawList& list);
+    /// Draws the list; `fromCommand` skips what the frame has already folded in (see FoldFade).
+    void DrawUi(const UiDrawList& list, size_t fromCommand = 0);
+    /// When the interface opens with one flat colour over the whole view (a fade in or out),
+    /// sets _fade to it and returns true: the scene and the screen effects under it are drawn
+    /// faded, each layer's colour mixed as the blend would mix the finished picture, instead of
+    /// blending one more layer over every pixel (on a software rasteriser that layer cost as
+    /// much as the rest of the interface and the vignette together).
+    bool FoldFade(const UiDrawList& list);
+    /// `c` as the fade leaves it: c * (1 - strength) + colour * strength.
+    glm::vec3 Faded(glm::vec3 c) const { return c * _fade.a + glm::vec3(_fade); }
 
     std::string _programCacheFolder;  // where linked programs are kept between runs (empty: nowhere)
     ProgramCache _programCache;       // this context's, made with its objects
@@ -113,6 +122,7 @@ private:
     int _warmUpIn = 0;  // frames until the mesh variants are drawn once (0: done)
     bool _failed = false;  // shaders would not build: stop trying and say so once
     bool _flushOpaqueEarly = false;  // a software rasteriser: start its threads on the street early
+    glm::vec4 _fade{0.0f, 0.0f, 0.0f, 1.0f};  // this frame's folded fade: rgb colour x strength, a 1 - strength
     static constexpr int kOpaqueDrawsBeforeFlush = 4;
     // Faults said once (or a few times) in this renderer's life, not on every frame.
     bool _refusedUiList = false;

@@ -31,7 +31,8 @@ void GlRenderer::DrawScreenEffects() {
     Program& p = _vignetteProgram;  // the ring and the tint's quad
     if (vignette.a > 0.001f) {
         glUseProgram(p.id);
-        glUniform4f(p.U("u_color"), vignette.r, vignette.g, vignette.b, vignette.a);
+        const glm::vec3 c = Faded(glm::vec3(vignette));
+        glUniform4f(p.U("u_color"), c.r, c.g, c.b, vignette.a);
         glUniform1f(p.U("u_aspect"), static_cast<float>(_viewWidth) / static_cast<float>(std::max(1, _viewHeight)) / (16.0f / 9.0f));
         glBindVertexArray(_vignetteVao);
         glDrawElements(GL_TRIANGLES, _vignetteIndices, GL_UNSIGNED_SHORT, nullptr);
@@ -45,14 +46,56 @@ void GlRenderer::DrawScreenEffects() {
     }
     if (tint.a <= 0.001f) return;
     glUseProgram(p.id);
-    glUniform4f(p.U("u_color"), tint.r, tint.g, tint.b, std::clamp(tint.a, 0.0f, 1.0f));
+    const glm::vec3 c = Faded({tint.r, tint.g, tint.b});
+    glUniform4f(p.U("u_color"), c.r, c.g, c.b, std::clamp(tint.a, 0.0f, 1.0f));
     glUniform1f(p.U("u_aspect"), 1.0f);
     glBindVertexArray(_vignetteVao);
     glDrawArrays(GL_TRIANGLE_STRIP, _overlayFirstVertex, 4);
     ++_stats.drawCalls;
 }
 
-void GlRenderer::DrawUi(const UiDrawList& list) {
+bool GlRenderer::FoldFade(const UiDrawList& list) {
+    _fade = {0.0f, 0.0f, 0.0f, 1.0f};
+    if (list.commands.empty()) return false;
+    const UiDrawCommand& c = list.commands.front();
+    if (!c.image.empty() || c.alphaOnlyImage || !c.material.empty() || c.indexCount != 6 || c.firstIndex != 0 ||
+        list.indices.size() < 6)
+        return false;
+    if (c.clipW > 0 && c.clipH > 0 &&
+        (c.clipX > 0 || c.clipY > 0 || c.clipX + c.clipW < _viewWidth || c.clipY + c.clipH < _viewHeight))
+        return false;
+    // The command must be one rectangle over the whole view in one colour: two triangles on its
+    // corners that split it along a diagonal (so no pixel is covered twice).
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (int k = 0; k < 6; ++k) {
+        if (list.indices[k] >= list.vertices.size()) return false;
+        const UiVertex& v = list.vertices[list.indices[k]];
+        x0 = std::min(x0, v.x), y0 = std::min(y0, v.y), x1 = std::max(x1, v.x), y1 = std::max(y1, v.y);
+    }
+    if (x0 > 0.0f || y0 > 0.0f || x1 < static_cast<float>(_viewWidth) || y1 < static_cast<float>(_viewHeight)) return false;
+    const UiVertex& first = list.vertices[list.indices[0]];
+    int missing[2] = {0, 0};  // the corner each triangle leaves out
+    for (int t = 0; t < 2; ++t) {
+        int corners = 0, sum = 0;
+        for (int k = 0; k < 3; ++k) {
+            const UiVertex& v = list.vertices[list.indices[3 * t + k]];
+            if (v.r != first.r || v.g != first.g || v.b != first.b || v.a != first.a) return false;
+            if ((v.x != x0 && v.x != x1) || (v.y != y0 && v.y != y1)) return false;
+            const int corner = (v.x == x1 ? 1 : 0) + (v.y == y1 ? 2 : 0);
+            corners |= 1 << corner;
+            sum += corner;
+        }
+        if (corners != (1 << 0 | 1 << 1 | 1 << 2 | 1 << 3) - (1 << (6 - sum))) return false;  // three distinct corners
+        missing[t] = 6 - sum;
+    }
+    if ((missing[0] ^ missing[1]) != 3) return false;  // opposite corners: the halves of one diagonal
+    const float a = std::clamp(first.a, 0.0f, 1.0f);
+    _fade = {std::clamp(first.r, 0.0f, 1.0f) * a, std::clamp(first.g, 0.0f, 1.0f) * a, std::clamp(first.b, 0.0f, 1.0f) * a,
+             1.0f - a};
+    return true;
+}
+
+void GlRenderer::DrawUi(const UiDrawList& list, size_t fromCommand) {
     if (list.commands.empty() || list.indices.empty() || list.vertices.empty()) return;
     // A bad index would make GL read past the buffer: refuse the list instead.
     const auto vertexCount = static_cast<uint32_t>(list.vertices.size());
@@ -96,7 +139,8 @@ void GlRenderer::DrawUi(const UiDrawList& list) {
     glEnable(GL_SCISSOR_TEST);
 
     const auto total = static_cast<uint32_t>(list.indices.size());
-    size_t i = 0;
+    _stats.uiCommands += static_cast<int>(std::min(fromCommand, list.commands.size()));
+    size_t i = fromCommand;
     while (i < list.commands.size()) {
         const UiDrawCommand& c = list.commands[i];
         // Runs of commands that share image, mode and clip and follow each other in the index

@@ -30,11 +30,13 @@ void GlRenderer::SetLightingUniforms(Program& p, const RenderScene& scene) {
     glUniform3fv(p.U("u_fog"), 1, glm::value_ptr(L.fog));
     glUniform1f(p.U("u_time"), static_cast<float>(Time::time));
     glUniform1i(p.U("u_texture"), 0);
+    glUniform4fv(p.U("u_fade"), 1, glm::value_ptr(_fade));
 }
 
 void GlRenderer::DrawScene(RenderScene& scene, bool flipY) {
     const SceneLighting& L = scene.lighting;
-    glClearColor(L.clearColor.r, L.clearColor.g, L.clearColor.b, 1.0f);
+    const glm::vec3 clear = Faded({L.clearColor.r, L.clearColor.g, L.clearColor.b});
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
@@ -201,8 +203,10 @@ void GlRenderer::DrawSky(const SceneLighting& L, bool flipY, const std::vector<g
     GLint box[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, box);
     glUseProgram(_sky.id);
-    glUniform3fv(_sky.U("u_top"), 1, glm::value_ptr(L.skyTop));
-    glUniform3fv(_sky.U("u_bottom"), 1, glm::value_ptr(L.skyBottom));
+    // The gradient is linear between its ends, so the faded ends make the faded sky.
+    const glm::vec3 top = Faded(L.skyTop), bottom = Faded(L.skyBottom);
+    glUniform3fv(_sky.U("u_top"), 1, glm::value_ptr(top));
+    glUniform3fv(_sky.U("u_bottom"), 1, glm::value_ptr(bottom));
     glUniform1f(_sky.U("u_flipY"), flipY ? 1.0f : 0.0f);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
@@ -229,7 +233,8 @@ void GlRenderer::DrawBlobs(RenderScene& scene) {
     glUniformMatrix4fv(_blob.U("u_viewProj"), 1, GL_FALSE, glm::value_ptr(scene.viewProj));
     glUniform3fv(_blob.U("u_cameraPos"), 1, glm::value_ptr(scene.cameraPosition));
     glUniform3fv(_blob.U("u_fog"), 1, glm::value_ptr(scene.lighting.fog));
-    glUniform3f(_blob.U("u_shadowColor"), 0.05f, 0.04f, 0.09f);
+    const glm::vec3 shadow = Faded({0.05f, 0.04f, 0.09f});
+    glUniform3fv(_blob.U("u_shadowColor"), 1, glm::value_ptr(shadow));
     glBindVertexArray(_blobVao);
     glBindBuffer(GL_ARRAY_BUFFER, _blobVbo);
     const auto stride = static_cast<GLsizei>(sizeof(BlobShadow));
@@ -281,11 +286,14 @@ void GlRenderer::DrawParticles(RenderScene& scene) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     if (scene.alphaParticleQuads > 0) {
+        glUniform4fv(_particle.U("u_fade"), 1, glm::value_ptr(_fade));
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(scene.alphaParticleQuads * 6), GL_UNSIGNED_INT, nullptr);
         ++_stats.drawCalls;
     }
     if (scene.additiveParticleQuads > 0) {
+        // Light added to a faded picture is faded light: no colour of the fade's own.
+        glUniform4f(_particle.U("u_fade"), 0.0f, 0.0f, 0.0f, _fade.a);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(scene.additiveParticleQuads * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<size_t>(scene.alphaParticleQuads) * 6 * 4));

@@ -40,6 +40,7 @@ uniform float u_time;
 uniform float u_outline;  // > 0: metres to inflate the shape by (glow outline pass)
 uniform vec3 u_fog;       // start, 1 / (end - start), max
 uniform vec3 u_fogColor;
+uniform vec4 u_fade;      // a flat fade over the whole picture: rgb its colour times its strength, a 1 - strength
 
 out vec2 v_uv;
 out vec4 v_color;   // base colour times the light (untextured: the finished colour)
@@ -95,11 +96,18 @@ void main() {
     v_fog = fog;
 #else
     fog = clamp(fog, 0.0, u_fog.z);
+    // A fade over the whole picture is linear in the colour as well and goes the same way. The
+    // picture clamps a colour past white before the fade's blend would darken it, so a faded
+    // frame clamps here, per vertex: exact on a shape lit past white all over (an emissive
+    // strip), and never on an unfaded frame, where it would shift the colours along the
+    // triangles that cross white.
 #if TEXTURED
-    v_color = vec4(i_color.rgb * light * (1.0 - fog), i_color.a);
-    v_add = add * (1.0 - fog) + u_fogColor * fog;
+    v_color = vec4(i_color.rgb * light * ((1.0 - fog) * u_fade.a), i_color.a);
+    v_add = (add * (1.0 - fog) + u_fogColor * fog) * u_fade.a + u_fade.rgb;
 #else
-    v_color = vec4(mix(i_color.rgb * light + add, u_fogColor, fog), i_color.a);
+    vec3 c = mix(i_color.rgb * light + add, u_fogColor, fog);
+    if (u_fade.a < 1.0) c = min(c, 1.0);
+    v_color = vec4(c * u_fade.a + u_fade.rgb, i_color.a);
 #endif
 #endif
     gl_Position = u_viewProj * vec4(world, 1.0);
@@ -124,6 +132,7 @@ in float v_fog;
 uniform sampler2D u_texture;
 uniform highp vec3 u_fogColor;  // shared with mesh.vert, so the same precision
 uniform highp vec3 u_fog;       // start, 1 / (end - start), max (likewise)
+uniform highp vec4 u_fade;      // likewise: the fade over the whole picture
 
 out vec4 o_color;
 
@@ -138,7 +147,7 @@ void main() {
 #endif
 #if GREY
     c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)) * 0.8 + 0.05);
-    c.rgb = mix(c.rgb, u_fogColor, clamp(v_fog, 0.0, u_fog.z));
+    c.rgb = mix(c.rgb, u_fogColor, clamp(v_fog, 0.0, u_fog.z)) * u_fade.a + u_fade.rgb;
 #endif
     o_color = c;
 }
@@ -148,10 +157,11 @@ void main() {
 constexpr std::string_view kOutlineFrag = R"(#version 300 es
 precision mediump float;
 uniform highp float u_time;  // shared with mesh.vert, so the same precision
+uniform highp vec4 u_fade;   // likewise
 out vec4 o_color;
 void main() {
     float pulse = 0.5 + 0.5 * sin(u_time * 6.0);
-    o_color = vec4(mix(vec3(1.0, 0.62, 0.12), vec3(1.0, 0.92, 0.45), pulse), 1.0);
+    o_color = vec4(mix(vec3(1.0, 0.62, 0.12), vec3(1.0, 0.92, 0.45), pulse) * u_fade.a + u_fade.rgb, 1.0);
 }
 )";
 
@@ -196,11 +206,12 @@ layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 uniform mat4 u_viewProj;
+uniform vec4 u_fade;  // as in mesh.vert (an additive draw gets no colour of its own: rgb 0)
 out vec2 v_uv;
 out vec4 v_color;
 void main() {
     v_uv = a_uv;
-    v_color = a_color;
+    v_color = vec4((u_fade.a < 1.0 ? min(a_color.rgb, 1.0) : a_color.rgb) * u_fade.a + u_fade.rgb, a_color.a);
     gl_Position = u_viewProj * vec4(a_position, 1.0);
 }
 )";

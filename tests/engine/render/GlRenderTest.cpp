@@ -348,6 +348,116 @@ TEST_F(GlRender, ScreenEffectsTintTheEdgesAndFlashTheScreen) {
     EXPECT_NEAR(glm::length(Render().At(kWidth / 2, kHeight / 2) - plain.At(kWidth / 2, kHeight / 2)), 0.0f, 0.03f);
 }
 
+// A flat colour over the whole view at the bottom of the interface (a fade in or out) is not
+// blended over the finished picture: every layer under it is drawn faded instead. The picture
+// must be the blended one: the sky, lit and textured shapes, a glowing outline, blob shadows,
+// both kinds of particle, the vignette and the tint, under a fade that is not black, with the
+// interface above it unfaded. The reference blends the same fade, kept from being folded by a
+// clear pixel drawn in the same command before it.
+TEST_F(GlRender, AFadeOverTheWholeViewIsFoldedIntoTheSceneUnderIt) {
+    MakeSideCamera();
+    MakeDuelScene();
+    auto img = ImageLibrary::Get("Test/FadeChecker");
+    img->width = img->height = 2;
+    img->rgba = {200, 40, 40, 255, 40, 40, 200, 255, 40, 200, 40, 255, 220, 220, 220, 255};
+    img->filterLinear = false;
+    ++img->version;
+    auto* wall = MakeShape("Wall", PrimitiveShape::Quad, {-3, 1.5f, 0}, {3, 2, 1}, Color::White());
+    wall->transform().SetEulerAngles({0, -90, 0});
+    wall->texture = "Test/FadeChecker";
+    MakeShape("Bat", PrimitiveShape::Box, {0, 0.3f, 0}, {0.2f, 0.2f, 1.2f}, {0.3f, 0.2f, 0.1f, 1})->material = "Glow";
+    Renderer::SetVignette(true, {1, 0.3f, 0, 1}, 0.8f);
+    Renderer::SetScreenTint({0.1f, 0.9f, 0.3f, 0.2f});
+    const Color fade{0.25f, 0.35f, 0.8f, 0.55f};
+    const auto frame = [&](bool foldable, float alpha) {
+        UiDrawList& l = UiDrawList::Current();
+        l.Clear();
+        if (!foldable) AddRect(l, 0, 0, 1, 1, Color::Clear());
+        AddRect(l, 0, 0, kWidth, kHeight, {fade.r, fade.g, fade.b, alpha});
+        AddRect(l, 100, 40, 200, 30, Color::White(), "Test/FadeChecker");  // the HUD over the fade: red at top left
+        const Pixels p = Render();
+        return std::pair{p, Renderer::Get().Stats()};
+    };
+    // The first frames link the glow outline's program and warm the driver up.
+    frame(false, fade.a);
+    frame(false, fade.a);
+    const auto [blended, blendedStats] = frame(false, fade.a);
+    const auto [folded, foldedStats] = frame(true, fade.a);
+    EXPECT_EQ(foldedStats.drawCalls + 1, blendedStats.drawCalls) << "the fade was not folded";
+    int off = 0;
+    float worst = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const glm::vec3 d = glm::abs(folded.At(x, y) - blended.At(x, y));
+            const float m = std::max({d.r, d.g, d.b});
+            worst = std::max(worst, m);
+            off += m > 2.5f / 255.0f;
+        }
+    // Light past white is not clamped per pixel before the fade: the few pixels where a shape
+    // lit past white crosses it, or sparks add up past white, come out brighter.
+    EXPECT_LT(off, kWidth * kHeight / 1000) << "worst " << worst * 255.0f << " levels";
+    EXPECT_TRUE(IsReddish(folded.At(110, 45))) << "the interface over the fade must not be faded";
+
+    // A fade that hides everything: the scene is not drawn at all, and the picture is its colour.
+    const auto [black, blackStats] = frame(true, 1.0f);
+    EXPECT_EQ(blackStats.instances, 0);
+    EXPECT_LT(glm::length(black.At(kWidth / 2, kHeight / 2) - glm::vec3(fade.r, fade.g, fade.b)), 0.02f);
+    EXPECT_LT(glm::length(black.At(2, kHeight - 3) - glm::vec3(fade.r, fade.g, fade.b)), 0.02f);
+
+    // Light added to the picture saturates at white before the fade darkens it, which a faded
+    // picture cannot know: with glowing particles in the view the fade is blended after all.
+    auto* ps = Instantiate("PowerUpEffect", {0, 2.2f, -1})->GetComponent<ParticleSystem>();
+    FrameLoop::StartPending();  // it starts playing when it starts: stop it after that
+    ps->Stop(true);
+    ps->startSpeed = {0, 0};
+    ps->gravity = 0;
+    ps->colorOverLife = {Color::White()};  // as bright as it gets from its first frame
+    ps->Emit(1);
+    const auto [sparkBlended, sparkBlendedStats] = frame(false, fade.a);
+    const auto [sparkFolded, sparkFoldedStats] = frame(true, fade.a);
+    EXPECT_GT(sparkFoldedStats.particles, 0);
+    EXPECT_EQ(sparkFoldedStats.drawCalls, sparkBlendedStats.drawCalls) << "folded over added light";
+    ps->Stop(true);
+    ps->Clear();
+
+    // Whatever does not cover the whole view in one flat colour is blended as it stands.
+    struct Case {
+        const char* what;
+        std::vector<UiVertex> corners;  // four, as AddRect makes them
+        std::vector<uint32_t> indices;
+        std::string image;
+    };
+    const auto rect = [&](float x0, float y0, float x1, float y1, float a0) {
+        return std::vector<UiVertex>{{x0, y0, 0, 0, fade.r, fade.g, fade.b, a0},
+                                     {x1, y0, 1, 0, fade.r, fade.g, fade.b, fade.a},
+                                     {x1, y1, 1, 1, fade.r, fade.g, fade.b, fade.a},
+                                     {x0, y1, 0, 1, fade.r, fade.g, fade.b, fade.a}};
+    };
+    const Case cases[] = {
+        {"a row short", rect(0, 0, kWidth, kHeight - 1, fade.a), {0, 1, 2, 0, 2, 3}, ""},
+        {"a gradient", rect(0, 0, kWidth, kHeight, 0.1f), {0, 1, 2, 0, 2, 3}, ""},
+        {"one half twice", rect(0, 0, kWidth, kHeight, fade.a), {0, 1, 2, 0, 1, 2}, ""},
+        {"halves of both diagonals", rect(0, 0, kWidth, kHeight, fade.a), {0, 1, 2, 0, 1, 3}, ""},
+        {"an image", rect(0, 0, kWidth, kHeight, fade.a), {0, 1, 2, 0, 2, 3}, "Test/FadeChecker"},
+    };
+    for (const Case& c : cases) {
+        UiDrawList& l = UiDrawList::Current();
+        l.Clear();
+        UiDrawCommand& cmd = l.CommandFor(c.image, false, "", 0, 0, 0, 0);
+        l.vertices = c.corners;
+        l.indices = c.indices;
+        cmd.indexCount = 6;
+        const Pixels p = Render();
+        const RenderStats st = Renderer::Get().Stats();
+        l.Clear();
+        const Pixels bare = Render();
+        EXPECT_EQ(st.drawCalls, Renderer::Get().Stats().drawCalls + 1) << c.what << " was folded";
+        if (std::string(c.what) == "a row short") {  // the row it leaves out is not faded
+            EXPECT_LT(glm::length(p.At(kWidth / 2, kHeight - 1) - bare.At(kWidth / 2, kHeight - 1)), 0.02f);
+        }
+    }
+}
+
 TEST_F(GlRender, FlashFadesOutThroughTheFrameLoop) {
     MakeSideCamera();
     MakeDuelScene();
