@@ -33,6 +33,16 @@ void AddRect(UiDrawList& l, float x, float y, float w, float h, const Color& c, 
     cmd.indexCount += 6;
 }
 
+/// A 2 x 2 picture drawn with nearest filtering, so each quarter of a shape shows one texel.
+auto TwoByTwo(const std::string& name, std::vector<uint8_t> rgba) {
+    auto img = ImageLibrary::Get(name);
+    img->width = img->height = 2;
+    img->rgba = std::move(rgba);
+    img->filterLinear = false;
+    ++img->version;
+    return img;
+}
+
 using GlRender = GlTest;
 
 // The basic promise: the street in the lower half, the red fighter on the left, the blue one on
@@ -204,11 +214,7 @@ TEST_F(GlRender, FogFadesDistantThingsIntoTheFogColour) {
 
 TEST_F(GlRender, TexturedRendererShowsItsImage) {
     MakeSideCamera();
-    auto img = ImageLibrary::Get("Test/Checker");
-    img->width = img->height = 2;
-    img->rgba = {255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255};
-    img->filterLinear = false;
-    ++img->version;
+    auto img = TwoByTwo("Test/Checker", {255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255, 255, 0, 0, 255});
     auto* wall = MakeShape("Wall", PrimitiveShape::Quad, {0, 1.5f, 0}, {4, 4, 1}, Color::White());
     wall->material = "Unlit";
     wall->transform().SetEulerAngles({0, -90, 0});  // facing the camera at +x
@@ -357,11 +363,7 @@ TEST_F(GlRender, ScreenEffectsTintTheEdgesAndFlashTheScreen) {
 TEST_F(GlRender, AFadeOverTheWholeViewIsFoldedIntoTheSceneUnderIt) {
     MakeSideCamera();
     MakeDuelScene();
-    auto img = ImageLibrary::Get("Test/FadeChecker");
-    img->width = img->height = 2;
-    img->rgba = {200, 40, 40, 255, 40, 40, 200, 255, 40, 200, 40, 255, 220, 220, 220, 255};
-    img->filterLinear = false;
-    ++img->version;
+    TwoByTwo("Test/FadeChecker", {200, 40, 40, 255, 40, 40, 200, 255, 40, 200, 40, 255, 220, 220, 220, 255});
     auto* wall = MakeShape("Wall", PrimitiveShape::Quad, {-3, 1.5f, 0}, {3, 2, 1}, Color::White());
     wall->transform().SetEulerAngles({0, -90, 0});
     wall->texture = "Test/FadeChecker";
