@@ -356,9 +356,9 @@ TEST_F(GlRender, ScreenEffectsTintTheEdgesAndFlashTheScreen) {
 
 // A flat colour over the whole view at the bottom of the interface (a fade in or out) is not
 // blended over the finished picture: every layer under it is drawn faded instead. The picture
-// must be the blended one: the sky, lit and textured shapes, a glowing outline, blob shadows,
-// both kinds of particle, the vignette and the tint, under a fade that is not black, with the
-// interface above it unfaded. The reference blends the same fade, kept from being folded by a
+// must be the blended one: the sky, lit and textured shapes, a glowing outline, blob shadows, a
+// puff of dust, the vignette and the tint, under a fade that is not black, with the interface
+// above it unfaded. The reference blends the same fade, kept from being folded by a
 // clear pixel drawn in the same command before it.
 TEST_F(GlRender, AFadeOverTheWholeViewIsFoldedIntoTheSceneUnderIt) {
     MakeSideCamera();
@@ -368,6 +368,20 @@ TEST_F(GlRender, AFadeOverTheWholeViewIsFoldedIntoTheSceneUnderIt) {
     wall->transform().SetEulerAngles({0, -90, 0});
     wall->texture = "Test/FadeChecker";
     MakeShape("Bat", PrimitiveShape::Box, {0, 0.3f, 0}, {0.2f, 0.2f, 1.2f}, {0.3f, 0.2f, 0.1f, 1})->material = "Glow";
+    // Effects start playing when they start: each is stopped after that and given one particle.
+    const auto still = [](const char* effect, glm::vec3 at) {
+        auto* ps = Instantiate(effect, at)->GetComponent<ParticleSystem>();
+        FrameLoop::StartPending();
+        ps->Stop(true);
+        ps->startSpeed = {0, 0};
+        ps->gravity = 0;
+        ps->startSize = {1.0f, 1.0f};
+        ps->sizeOverLife = {1.0f};
+        ps->colorOverLife = {Color::White()};
+        ps->Emit(1);
+        return ps;
+    };
+    still("DustEffectLand", {0, 2.2f, 1});
     Renderer::SetVignette(true, {1, 0.3f, 0, 1}, 0.8f);
     Renderer::SetScreenTint({0.1f, 0.9f, 0.3f, 0.2f});
     const Color fade{0.25f, 0.35f, 0.8f, 0.55f};
@@ -386,6 +400,7 @@ TEST_F(GlRender, AFadeOverTheWholeViewIsFoldedIntoTheSceneUnderIt) {
     const auto [blended, blendedStats] = frame(false, fade.a);
     const auto [folded, foldedStats] = frame(true, fade.a);
     EXPECT_EQ(foldedStats.drawCalls + 1, blendedStats.drawCalls) << "the fade was not folded";
+    EXPECT_EQ(foldedStats.particles, 1);
     int off = 0;
     float worst = 0;
     for (int y = 0; y < kHeight; ++y)
@@ -408,19 +423,12 @@ TEST_F(GlRender, AFadeOverTheWholeViewIsFoldedIntoTheSceneUnderIt) {
 
     // Light added to the picture saturates at white before the fade darkens it, which a faded
     // picture cannot know: with glowing particles in the view the fade is blended after all.
-    auto* ps = Instantiate("PowerUpEffect", {0, 2.2f, -1})->GetComponent<ParticleSystem>();
-    FrameLoop::StartPending();  // it starts playing when it starts: stop it after that
-    ps->Stop(true);
-    ps->startSpeed = {0, 0};
-    ps->gravity = 0;
-    ps->colorOverLife = {Color::White()};  // as bright as it gets from its first frame
-    ps->Emit(1);
+    ParticleSystem* spark = still("PowerUpEffect", {0, 2.2f, -1});
     const auto [sparkBlended, sparkBlendedStats] = frame(false, fade.a);
     const auto [sparkFolded, sparkFoldedStats] = frame(true, fade.a);
-    EXPECT_GT(sparkFoldedStats.particles, 0);
+    EXPECT_EQ(sparkFoldedStats.particles, 2);
     EXPECT_EQ(sparkFoldedStats.drawCalls, sparkBlendedStats.drawCalls) << "folded over added light";
-    ps->Stop(true);
-    ps->Clear();
+    spark->Clear();
 
     // Whatever does not cover the whole view in one flat colour is blended as it stands.
     struct Case {
