@@ -533,7 +533,7 @@ void GlRenderer::RenderFrame() {
         // cannot know where it saturated: with glowing particles the fade is blended after all.
         if (folded && _scene.additiveParticleQuads > 0) {
             folded = false;
-            _fade = {0.0f, 0.0f, 0.0f, 1.0f};
+            _fade = kNoFade;
         }
         DrawScene(_scene, false);
     } else {
@@ -545,7 +545,7 @@ void GlRenderer::RenderFrame() {
     const auto t1 = std::chrono::steady_clock::now();
     if (_fade.a > 0.0f) DrawScreenEffects();
     DrawUi(ui, folded ? 1 : 0);
-    _fade = {0.0f, 0.0f, 0.0f, 1.0f};  // pictures drawn between frames (RenderToImage) are not faded
+    _fade = kNoFade;  // pictures drawn between frames (RenderToImage) are not faded
     const auto t2 = std::chrono::steady_clock::now();
     FrameProbe::sceneNs += std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count();
     FrameProbe::uiNs += std::chrono::duration_cast<std::chrono::nanoseconds>(t2 - t1).count();

@@ -122,7 +122,9 @@ private:
     int _warmUpIn = 0;  // frames until the mesh variants are drawn once (0: done)
     bool _failed = false;  // shaders would not build: stop trying and say so once
     bool _flushOpaqueEarly = false;  // a software rasteriser: start its threads on the street early
-    glm::vec4 _fade{0.0f, 0.0f, 0.0f, 1.0f};  // this frame's folded fade: rgb colour x strength, a 1 - strength
+    // This frame's folded fade: rgb its colour times its strength, a 1 - strength.
+    static inline const glm::vec4 kNoFade{0.0f, 0.0f, 0.0f, 1.0f};
+    glm::vec4 _fade = kNoFade;
     static constexpr int kOpaqueDrawsBeforeFlush = 4;
     // Faults said once (or a few times) in this renderer's life, not on every frame.
     bool _refusedUiList = false;

@@ -1,5 +1,6 @@
 // Screen effects over the 3D view, then the interface on top.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -55,7 +56,7 @@ void GlRenderer::DrawScreenEffects() {
 }
 
 bool GlRenderer::FoldFade(const UiDrawList& list) {
-    _fade = {0.0f, 0.0f, 0.0f, 1.0f};
+    _fade = kNoFade;
     if (list.commands.empty()) return false;
     const UiDrawCommand& c = list.commands.front();
     if (!c.image.empty() || c.alphaOnlyImage || !c.material.empty() || c.indexCount != 6 || c.firstIndex != 0 ||
@@ -74,21 +75,18 @@ bool GlRenderer::FoldFade(const UiDrawList& list) {
     }
     if (x0 > 0.0f || y0 > 0.0f || x1 < static_cast<float>(_viewWidth) || y1 < static_cast<float>(_viewHeight)) return false;
     const UiVertex& first = list.vertices[list.indices[0]];
-    int missing[2] = {0, 0};  // the corner each triangle leaves out
-    for (int t = 0; t < 2; ++t) {
-        int corners = 0, sum = 0;
-        for (int k = 0; k < 3; ++k) {
-            const UiVertex& v = list.vertices[list.indices[3 * t + k]];
-            if (v.r != first.r || v.g != first.g || v.b != first.b || v.a != first.a) return false;
-            if ((v.x != x0 && v.x != x1) || (v.y != y0 && v.y != y1)) return false;
-            const int corner = (v.x == x1 ? 1 : 0) + (v.y == y1 ? 2 : 0);
-            corners |= 1 << corner;
-            sum += corner;
-        }
-        if (corners != (1 << 0 | 1 << 1 | 1 << 2 | 1 << 3) - (1 << (6 - sum))) return false;  // three distinct corners
-        missing[t] = 6 - sum;
+    int cornersOf[2] = {0, 0};  // the corners each triangle stands on, one bit each
+    for (int k = 0; k < 6; ++k) {
+        const UiVertex& v = list.vertices[list.indices[k]];
+        if (v.r != first.r || v.g != first.g || v.b != first.b || v.a != first.a) return false;
+        if ((v.x != x0 && v.x != x1) || (v.y != y0 && v.y != y1)) return false;
+        cornersOf[k / 3] |= 1 << ((v.x == x1 ? 1 : 0) + (v.y == y1 ? 2 : 0));
     }
-    if ((missing[0] ^ missing[1]) != 3) return false;  // opposite corners: the halves of one diagonal
+    // Three corners each, and the two left out opposite each other: the halves of one diagonal.
+    const int leftOut = cornersOf[0] ^ cornersOf[1];
+    if (std::popcount(static_cast<unsigned>(cornersOf[0])) != 3 || std::popcount(static_cast<unsigned>(cornersOf[1])) != 3 ||
+        (leftOut != 0b1001 && leftOut != 0b0110))
+        return false;
     const float a = std::clamp(first.a, 0.0f, 1.0f);
     _fade = {std::clamp(first.r, 0.0f, 1.0f) * a, std::clamp(first.g, 0.0f, 1.0f) * a, std::clamp(first.b, 0.0f, 1.0f) * a,
              1.0f - a};
