@@ -527,7 +527,10 @@ void GlRenderer::RenderFrame() {
     const UiDrawList& ui = UiDrawList::Current();
     bool folded = FoldFade(ui);
     Camera* cam = Camera::main();
-    if (cam && _fade.a > 0.0f) {
+    // A fade that hides everything is drawn like any other: the scene under it comes out in the
+    // fade's colour, and its first draws (textures handed to GL, the driver's programs for them)
+    // happen while nobody can see them, not in the frame the fade first lets through.
+    if (cam) {
         _scene.Build(*cam, static_cast<float>(_viewWidth) / static_cast<float>(_viewHeight), false, _viewHeight);
         // Added light saturates at white before the fade would darken it, and a faded picture
         // cannot know where it saturated: with glowing particles the fade is blended after all.
@@ -537,13 +540,13 @@ void GlRenderer::RenderFrame() {
         }
         DrawScene(_scene, false);
     } else {
-        // No camera, or a fade that hides all of it: the picture under the interface is one colour.
+        // No camera: the picture under the interface is one colour.
         const glm::vec3 c = Faded({0.08f, 0.08f, 0.1f});
         glClearColor(c.r, c.g, c.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     const auto t1 = std::chrono::steady_clock::now();
-    if (_fade.a > 0.0f) DrawScreenEffects();
+    DrawScreenEffects();
     DrawUi(ui, folded ? 1 : 0);
     _fade = kNoFade;  // pictures drawn between frames (RenderToImage) are not faded
     const auto t2 = std::chrono::steady_clock::now();

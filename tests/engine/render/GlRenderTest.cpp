@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "RenderTestSupport.h"
+#include "engine/core/FrameProbe.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Image.h"
 #include "engine/render/ParticleSystem.h"
@@ -415,11 +416,23 @@ TEST_F(GlRender, AFadeOverTheWholeViewIsFoldedIntoTheSceneUnderIt) {
     EXPECT_LT(off, kWidth * kHeight / 1000) << "worst " << worst * 255.0f << " levels";
     EXPECT_TRUE(IsReddish(folded.At(110, 45))) << "the interface over the fade must not be faded";
 
-    // A fade that hides everything: the scene is not drawn at all, and the picture is its colour.
+    // A fade that hides everything: the picture is its colour, and a shape that came in under it
+    // has its texture handed to GL then, not in the frame the fade first lets it through.
+    TwoByTwo("Test/FadeCrate", {90, 60, 30, 255, 120, 80, 40, 255, 120, 80, 40, 255, 90, 60, 30, 255});
+    MakeShape("Crate", PrimitiveShape::Box, {0, 0.5f, 1.5f}, {1, 1, 1}, Color::White())->texture = "Test/FadeCrate";
+    FrameProbe::uploads = 0;
     const auto [black, blackStats] = frame(true, 1.0f);
-    EXPECT_EQ(blackStats.instances, 0);
+    EXPECT_GT(FrameProbe::uploads.exchange(0), 0) << "the crate's texture waited for the fade to lift";
     EXPECT_LT(glm::length(black.At(kWidth / 2, kHeight / 2) - glm::vec3(fade.r, fade.g, fade.b)), 0.02f);
     EXPECT_LT(glm::length(black.At(2, kHeight - 3) - glm::vec3(fade.r, fade.g, fade.b)), 0.02f);
+    int notFadeColour = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (x < 99 || x > 300 || y < 39 || y > 70)  // all but the HUD's rectangle
+                notFadeColour += glm::length(black.At(x, y) - glm::vec3(fade.r, fade.g, fade.b)) > 0.02f;
+    EXPECT_EQ(notFadeColour, 0) << "the scene showed through a fade that hides it";
+    frame(true, 0.5f);
+    EXPECT_EQ(FrameProbe::uploads.exchange(0), 0) << "the first frame through the fade uploaded a texture";
 
     // Light added to the picture saturates at white before the fade darkens it, which a faded
     // picture cannot know: with glowing particles in the view the fade is blended after all.
