@@ -421,7 +421,7 @@ TEST_F(GlRender, AFadeOverTheWholeViewIsFoldedIntoTheSceneUnderIt) {
     TwoByTwo("Test/FadeCrate", {90, 60, 30, 255, 120, 80, 40, 255, 120, 80, 40, 255, 90, 60, 30, 255});
     MakeShape("Crate", PrimitiveShape::Box, {0, 0.5f, 1.5f}, {1, 1, 1}, Color::White())->texture = "Test/FadeCrate";
     FrameProbe::uploads = 0;
-    const auto [black, blackStats] = frame(true, 1.0f);
+    const Pixels black = frame(true, 1.0f).first;
     EXPECT_GT(FrameProbe::uploads.exchange(0), 0) << "the crate's texture waited for the fade to lift";
     EXPECT_LT(glm::length(black.At(kWidth / 2, kHeight / 2) - glm::vec3(fade.r, fade.g, fade.b)), 0.02f);
     EXPECT_LT(glm::length(black.At(2, kHeight - 3) - glm::vec3(fade.r, fade.g, fade.b)), 0.02f);
