@@ -17,7 +17,7 @@ public:
     engine::Ref<engine::ui::Image> mapPicture;
     engine::Ref<engine::ui::Text> headingTxt;
     engine::Ref<engine::ui::Text> tipTxt;
-    /// The frame the banner shows in; without an ad manager there is no banner, and no frame.
+    /// The frame the banner shows in; shown only when the ad manager has a banner loaded.
     engine::Ref<engine::GameObject> bannerFrame;
 
     static void Reflect(engine::FieldList<LoadingScreenArt>& f);

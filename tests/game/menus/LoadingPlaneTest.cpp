@@ -147,6 +147,9 @@ TEST_F(LoadingPlaneTest, ALoadedBannerShowsOnBlackForTheWholeLoadAndIsHiddenBefo
     Seconds(0.2f);
     EXPECT_EQ(plane->loadingBgImg->color, engine::Color(0, 0, 0, 1));
     EXPECT_TRUE(banner->IsVisible());
+    auto* art = plane->GetComponent<LoadingScreenArt>();
+    ASSERT_TRUE(art && art->bannerFrame);
+    EXPECT_TRUE(art->bannerFrame->activeSelf()) << "the banner shows without its frame";
     Seconds(5.2f);
     EXPECT_FALSE(banner->IsVisible());
     EXPECT_EQ(ActiveScene(), "LoadTarget");
@@ -157,6 +160,9 @@ TEST_F(LoadingPlaneTest, AnAdManagerWithoutABannerKeepsTheBackgroundWhite) {
     Start(1.0f);
     Seconds(0.2f);
     EXPECT_EQ(plane->loadingBgImg->color, engine::Color(1, 1, 1, 1));
+    auto* art = plane->GetComponent<LoadingScreenArt>();
+    ASSERT_TRUE(art && art->bannerFrame);
+    EXPECT_FALSE(art->bannerFrame->activeSelf()) << "an empty banner frame while the banner is still loading";
 }
 
 TEST_F(LoadingPlaneTest, ALoadThatCannotStartShowsFullAndStays) {
