@@ -83,6 +83,10 @@ struct State {
     // (longer where there is none to find), which the first frames need not wait for.
     std::future<std::unique_ptr<DeviceMixer>> opening;
     std::string openingError;
+    // A device was asked for and none opened: the game runs in real time, silently. Nothing
+    // needs a sound's samples then, so one not made yet waits for the worker as on a device
+    // instead of being made in the frame that plays it (a run without a window stays exact).
+    bool deviceMissing = false;
 };
 
 // Never destroyed: objects torn down at exit (scenes, sources) may still stop their voices.
@@ -106,6 +110,7 @@ void AdoptDevice(State& s, bool wait) {
         auto soft = std::make_unique<SoftwareMixer>(Audio::kVoices);
         s.soft = soft.get();
         s.primary = std::move(soft);
+        s.deviceMissing = true;
     }
     if (s.paused) s.primary->SetPaused(true);
 }
@@ -143,6 +148,13 @@ void Remember(State& s, const AudioClipPtr& clip, float volume, int voice, bool 
 
 bool Busy(const State& s, int voice) { return s.pending[voice].clip || s.primary->IsPlaying(voice); }
 
+// Whether a sound not made yet is left to the library's worker: on the device (unless a
+// recording needs it on the spot), and without one in a run that wanted one and records nothing.
+bool MadeOnTheWorker(const State& s) {
+    if (s.mode == AudioMode::Device) return !s.twin;
+    return s.deviceMissing && !(s.soft && s.soft->HasOutput());
+}
+
 // A free voice, or else the one that has played longest (one-shots before loops).
 int FreeVoice(State& s) {
     int best = -1;
@@ -160,7 +172,7 @@ constexpr double kLongSound = 2.0;  // seconds: music, not effects
 VoiceHandle StartOn(State& s, int voice, const AudioClipPtr& clip, float volume, bool loop) {
     s.pending[voice] = {};
     const bool made = clip->IsMade();
-    if (s.mode == AudioMode::Device && !s.twin && !made) {
+    if (MadeOnTheWorker(s) && !made) {
         Each(s, [&](Mixer& m) { m.Stop(voice); });
         s.pending[voice] = {clip, volume, loop};
         AudioLibrary::MakeSoon(clip);
@@ -217,6 +229,7 @@ void Audio::Init(AudioMode mode) {
     State& s = S();
     if (s.running) Shutdown();
     s.mode = AudioMode::Null;
+    s.deviceMissing = false;
     if (mode == AudioMode::Device) {
         s.openingError.clear();
         std::string* error = &s.openingError;  // written by the worker only, read after get()
@@ -288,7 +301,7 @@ namespace {
 // Nothing to play; a sound not made yet is not made here just to ask (the device waits for it).
 bool Silent(State& s, const AudioClipPtr& clip) {
     if (!clip) return true;
-    if (s.mode == AudioMode::Device && !s.twin && clip->KnownFrames() < 0) return false;
+    if (MadeOnTheWorker(s) && clip->KnownFrames() < 0) return false;
     const bool made = clip->IsMade();
     const bool silent = clip->frames() == 0;
     if (!made && clip->IsMade() && !Audio::NeedsSoundData()) s.madeForLength.push_back(clip);

@@ -439,6 +439,28 @@ TEST_F(DeviceMixerTest, WithoutADeviceTheGameRunsSilentlyInNullMode) {
     EXPECT_TRUE(Audio::IsPlaying(v));
 }
 
+// A desktop without a sound card (or a machine under Xvfb) runs in real time and hears nothing:
+// a sound is made on the worker as on a device, not in the frame that plays it (the battle's
+// power-up track took 25 ms of a frame so).
+TEST_F(DeviceMixerTest, WithoutADeviceASoundNotMadeYetIsMadeOnTheWorker) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Audio::Init(AudioMode::Device);
+    ASSERT_EQ(Audio::Mode(), AudioMode::Null);
+    // A track of its own, so that nothing before has made it or learnt its length.
+    AudioLibrary::Register({"TestLoopNoDevice", SoundKind::Music, [] { return testsounds::Loop(550.0f, 8); }, "4 s loop"});
+    const AudioClipPtr loop = AudioLibrary::Music("TestLoopNoDevice");
+    ASSERT_EQ(loop->KnownFrames(), -1);
+    Audio::PlayMusic(loop, 0.5f);
+    EXPECT_EQ(loop->KnownFrames(), -1) << "made in the frame that played it";
+    EXPECT_TRUE(Audio::IsMusicPlaying());
+    EXPECT_EQ(Audio::CurrentMusic(), loop);
+    AudioLibrary::WaitForSynthesis();
+    FrameLoop::RunFrames(1);
+    EXPECT_TRUE(Audio::IsMusicPlaying());
+    EXPECT_EQ(loop->KnownFrames(), 8 * AudioClip::kSampleRate / 2) << "started with its length known";
+    EXPECT_FALSE(loop->IsMade()) << "nothing hears it: its samples are not held";
+}
+
 TEST_F(DeviceMixerTest, ASoundNotMadeYetStartsOnceTheWorkerHasItWithoutHoldingTheFrame) {
     Audio::Init(AudioMode::Device);
     if (Audio::Mode() != AudioMode::Device) GTEST_SKIP() << "SDL has no dummy audio driver here";
