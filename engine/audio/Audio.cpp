@@ -152,7 +152,7 @@ bool Busy(const State& s, int voice) { return s.pending[voice].clip || s.primary
 // recording needs it on the spot), and without one in a run that wanted one and records nothing.
 bool MadeOnTheWorker(const State& s) {
     if (s.mode == AudioMode::Device) return !s.twin;
-    return s.deviceMissing && !(s.soft && s.soft->HasOutput());
+    return s.deviceMissing && !Audio::NeedsSoundData();
 }
 
 // A free voice, or else the one that has played longest (one-shots before loops).

@@ -33,6 +33,8 @@ public:
     std::shared_ptr<engine::BannerView> _bannerView;
     /// A banner has been loaded (reset only by a failed banner load); the loading screen reads it.
     bool IsBannerLoaded = false;
+    /// There is an ad manager and it has a banner loaded.
+    static bool HasLoadedBanner() { return instance && instance->IsBannerLoaded; }
     std::shared_ptr<engine::InterstitialAd> _interstitialAd;
     std::shared_ptr<engine::RewardedAd> _rewardedAd;
     std::shared_ptr<engine::AppOpenAd> _appOpenAd;

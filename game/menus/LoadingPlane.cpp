@@ -36,8 +36,7 @@ namespace {
 
 // Black behind a loaded banner, white when there is none to show.
 engine::Color BackgroundColour() {
-    const bool banner = AdManager::instance && AdManager::instance->IsBannerLoaded;
-    return banner ? engine::Color(0.0f, 0.0f, 0.0f, 1.0f) : engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
+    return AdManager::HasLoadedBanner() ? engine::Color(0.0f, 0.0f, 0.0f, 1.0f) : engine::Color(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ void LoadingScreenArt::Show(const std::string& sceneName) {
     const int mapId = GlobalVariables::_mapId;
     // The frame dresses a banner; with none loaded (offline, no fill, or the ads still starting
     // on a quick first load) no banner shows, and an empty frame would look broken.
-    if (bannerFrame) bannerFrame->SetActive(AdManager::instance && AdManager::instance->IsBannerLoaded);
+    if (bannerFrame) bannerFrame->SetActive(AdManager::HasLoadedBanner());
     if (mapPicture) {
         const std::string picture = "MapPicture/" + std::to_string(mapId);
         engine::ImageProviders::Request(picture);
